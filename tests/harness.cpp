@@ -1,0 +1,213 @@
+#include "harness.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+void check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::system_error(errno, std::generic_category(), what);
+}
+
+void close_fd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Writing to a program that has already ended must fail with EPIPE here,
+// not end the test process.
+const bool sigpipe_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
+} // namespace
+
+std::vector<std::string> program(const std::string& redirect)
+{
+    if (redirect.empty())
+        return {PROGRAM};
+    return {"/bin/sh", "-c", "exec \"$0\" " + redirect, PROGRAM};
+}
+
+Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit)
+    : deadline_(std::chrono::steady_clock::now() + limit)
+{
+    check(sigpipe_ignored, "signal");
+    int in[2];
+    int out[2];
+    int err[2];
+    check(::pipe2(in, O_CLOEXEC) == 0, "pipe");
+    check(::pipe2(out, O_CLOEXEC) == 0, "pipe");
+    check(::pipe2(err, O_CLOEXEC) == 0, "pipe");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    // The program gets the default SIGPIPE, as it would from a shell.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> args;
+    for (const auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, args[0], &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    if (rc != 0) {
+        pid_ = -1;
+        errno = rc;
+        check(false, "posix_spawn");
+    }
+    check(::fcntl(in_, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+}
+
+Session::~Session()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    close_fd(in_);
+    close_fd(out_);
+    close_fd(err_);
+}
+
+void Session::send(const std::string& bytes)
+{
+    pending_ += bytes;
+}
+
+void Session::close_input()
+{
+    pending_.clear();
+    close_fd(in_);
+}
+
+// Moves bytes both ways until `done()` holds; false if the time runs out
+// first or there is nothing left that could make it hold.
+template <class Done> bool Session::pump(Done done)
+{
+    for (;;) {
+        if (closing_ && pending_.empty())
+            close_fd(in_);
+        if (done())
+            return true;
+        std::vector<pollfd> fds;
+        if (in_ >= 0 && !pending_.empty())
+            fds.push_back({in_, POLLOUT, 0});
+        if (out_ >= 0)
+            fds.push_back({out_, POLLIN, 0});
+        if (err_ >= 0)
+            fds.push_back({err_, POLLIN, 0});
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline_ - std::chrono::steady_clock::now());
+        if (fds.empty() || left.count() <= 0)
+            return false;
+        const int n = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        check(n >= 0, "poll");
+        for (const auto& p : fds) {
+            if (p.revents == 0)
+                continue;
+            if (p.fd == in_) {
+                const ssize_t w = ::write(in_, pending_.data(), pending_.size());
+                if (w >= 0)
+                    pending_.erase(0, static_cast<size_t>(w));
+                else if (errno == EPIPE)
+                    close_input(); // the program stopped reading
+                else
+                    check(errno == EAGAIN || errno == EINTR, "write");
+                continue;
+            }
+            char buf[65536];
+            const ssize_t r = ::read(p.fd, buf, sizeof buf);
+            if (r < 0 && errno == EINTR)
+                continue;
+            check(r >= 0, "read");
+            int& fd = p.fd == out_ ? out_ : err_;
+            std::string& to = p.fd == out_ ? result_.out : result_.err;
+            if (r == 0)
+                close_fd(fd);
+            else
+                to.append(buf, static_cast<size_t>(r));
+        }
+    }
+}
+
+bool Session::await(const std::string& expected)
+{
+    const auto& out = result_.out;
+    return pump([&] { return out == expected || out.compare(0, out.size(), expected, 0, out.size()) != 0; })
+        && out == expected;
+}
+
+Result Session::finish()
+{
+    closing_ = true;
+    const bool ended = pump([&] { return out_ < 0 && err_ < 0; });
+    int status = 0;
+    pid_t done = 0;
+    while (ended && (done = ::waitpid(pid_, &status, WNOHANG)) == 0
+           && std::chrono::steady_clock::now() < deadline_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (done <= 0) {
+        result_.timed_out = true;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    if (WIFEXITED(status))
+        result_.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result_.signal = WTERMSIG(status);
+    return result_;
+}
+
+Result run(const std::string& input, const std::vector<std::string>& argv)
+{
+    Session session(argv);
+    session.send(input);
+    return session.finish();
+}
+
+std::string after_prompts(const std::string& out)
+{
+    size_t at = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto* text : {&ask_name, &ask_temp, &invalid, &ask_again}) {
+            if (out.compare(at, text->size(), *text) == 0) {
+                at += text->size();
+                found = true;
+            }
+        }
+    }
+    return out.substr(at);
+}

@@ -1,0 +1,68 @@
+// Runs the built program as a user meets it: bytes in on standard input,
+// everything it writes captured, and a time limit on every run.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct Result {
+    std::string out;
+    std::string err;
+    int status = -1; // exit status; -1 when a signal ended the program
+    int signal = 0;
+    bool timed_out = false;
+};
+
+// The program's command line; `redirect` is shell syntax applied to it,
+// for the runs that need standard streams other than the harness's pipes.
+std::vector<std::string> program(const std::string& redirect = "");
+
+// One running program, fed over a pipe and read over two more.
+class Session {
+public:
+    explicit Session(const std::vector<std::string>& argv = program(),
+                     std::chrono::seconds limit = std::chrono::seconds(20));
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void send(const std::string& bytes);
+    // Waits until everything written so far equals `expected`; false when
+    // the output goes another way or the time limit passes first.
+    bool await(const std::string& expected);
+    // Ends standard input and waits for the program to end.
+    Result finish();
+
+private:
+    template <class Done> bool pump(Done done);
+    void close_input();
+
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    bool closing_ = false;
+    std::string pending_;
+    Result result_;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+// The program's own texts, byte for byte.
+inline const std::string ask_name = "Enter the name of a planet: ";
+inline const std::string ask_temp = "Enter its average temperature: ";
+inline const std::string invalid = "Invalid value!\n";
+inline const std::string ask_again = "Enter a value greater than -459.67 degrees: ";
+inline const std::string nothing = "Nothing Entered!\n";
+inline std::string hottest(const std::string& name)
+{
+    return "The hottest planet is: " + name + "\n";
+}
+
+// What is left of `out` once the prompts and refusals at its front are
+// taken off: for a dialogue that ended, its final report.
+std::string after_prompts(const std::string& out);
+
+// Feeds `input` to the program in one go and waits for it to end.
+Result run(const std::string& input, const std::vector<std::string>& argv = program());
