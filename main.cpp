@@ -3,24 +3,40 @@
 
 #include <boost/algorithm/string/case_conv.hpp>
 
+#include <cstdio>
 #include <iostream>
+#include <locale>
 #include <string>
 
 int main()
 {
+    // With both standard streams line-buffered, the C library flushes
+    // standard output whenever it has to refill standard input, which is
+    // whenever the program may have to wait for an answer. Every prompt is
+    // then on screen when it matters, and a list piped in costs one write per
+    // buffer rather than one per prompt, as flushing before each read would.
+    std::setvbuf(stdin, nullptr, _IOLBF, BUFSIZ);
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    std::cin.tie(nullptr);
+
+    // The upper-case copy has as many characters as the name, so only
+    // four-letter names can be the stop word; copying the rest is wasted work
+    // (each character costs a locale look-up) on a long list.
+    const std::locale locale; // the default one, made once rather than per name
     std::string name;
     double t = 0;
     double max = -460; // below absolute zero, so it means "no planet yet"
     std::string m_name;
 
     std::cout << "Enter the name of a planet: ";
-    while (std::cin >> name && boost::algorithm::to_upper_copy(name) != "STOP") {
+    while (std::cin >> name
+           && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
         std::cout << "Enter its average temperature: ";
         std::cin >> t;
         // A read that failed at the end of input can never succeed, so the
         // retry loop gives up there and the list ends without this planet.
         while (!(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
-            std::cout << "Invalid value!" << std::endl
+            std::cout << "Invalid value!\n"
                       << "Enter a value greater than -459.67 degrees: ";
             std::cin.clear();
             std::cin.ignore(100, '\n');
@@ -36,8 +52,8 @@ int main()
     }
 
     if (max != -460)
-        std::cout << "The hottest planet is: " << m_name << std::endl;
+        std::cout << "The hottest planet is: " << m_name << '\n';
     else
-        std::cout << "Nothing Entered!" << std::endl;
+        std::cout << "Nothing Entered!\n";
     return 0;
 }
