@@ -3,7 +3,9 @@
 
 #include <boost/algorithm/string/case_conv.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <locale>
 #include <string>
@@ -28,8 +30,17 @@ int main()
     double max = -460; // below absolute zero, so it means "no planet yet"
     std::string m_name;
 
+    // What failed goes on standard error, with the reason the system gave.
+    const auto fail = [](const char* what) {
+        const int reason = errno;
+        std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
+        return 1;
+    };
+
     std::cout << "Enter the name of a planet: ";
-    while (std::cin >> name
+    // Once standard output has failed nothing more can be shown, so the
+    // dialogue stops there.
+    while (!std::ferror(stdout) && std::cin >> name
            && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
         std::cout << "Enter its average temperature: ";
         std::cin >> t;
@@ -51,9 +62,16 @@ int main()
         std::cout << "Enter the name of a planet: ";
     }
 
+    // To the stream a read error looks like the end of input; the report
+    // would then be drawn from a list cut short.
+    if (std::ferror(stdin))
+        return fail("read error");
     if (max != -460)
         std::cout << "The hottest planet is: " << m_name << '\n';
     else
         std::cout << "Nothing Entered!\n";
+    // The last writes fail only here, and a later flush would forget it.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail("write error");
     return 0;
 }

@@ -34,44 +34,42 @@ TEST_P(Dialogues, GiveExactlyTheirOutput)
 
 const std::string x100(100, 'x');
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Dialogues,
-    testing::Values(
-        Dialogue{"typical run", "Mercury\n167\nVenus\nabc\n464\nstop\n", N + T + N + T + R + N + hottest("Venus")},
-        Dialogue{"stop word first", "STOP\n", N + nothing},
-        Dialogue{"stop word in mixed case", "sToP\n", N + nothing},
-        Dialogue{"stop word ends a list", "Mars 5\nStop\n", N + T + N + hottest("Mars")},
-        Dialogue{"near-stop words are names", "STOPS 10\nSTOP! 30\nST0P 20\nstop\n",
-                 N + T + N + T + N + T + N + hottest("STOP!")},
-        Dialogue{"stop word as a temperature is refused", "Mars\nstop\n5\nSTOP\n", N + T + R + N + hottest("Mars")},
-        Dialogue{"first of equal maxima", "Mars 10\nVenus 10\nstop\n", N + T + N + T + N + hottest("Mars")},
-        Dialogue{"floor refused, just above accepted", "Cold\n-459.67\n-459.66\nstop\n",
-                 N + T + R + N + hottest("Cold")},
-        Dialogue{"far below the floor", "Cold\n-1e6\n-460\n0.5\nstop\n", N + T + R + R + N + hottest("Cold")},
-        Dialogue{"several entries on one line", "Mercury 167 Venus 464 STOP\n",
-                 N + T + N + T + N + hottest("Venus")},
-        Dialogue{"text after a number is the next name", "Earth\n15abc\n20\nstop\n",
-                 N + T + N + T + N + hottest("abc")},
-        Dialogue{"a name with a space", "New Earth\n20\nstop\n", N + T + R + N + hottest("New")},
-        Dialogue{"discard stops after 100 characters", "Mars\n" + x100 + "7\nstop\n", N + T + R + N + hottest("Mars")},
-        Dialogue{"101st character is read again", "Mars\n" + x100 + "x7\n8\nstop\n",
-                 N + T + R + R + N + hottest("Mars")},
-        Dialogue{"each refused piece of a long line", "Mars\n" + x100 + x100 + "xx\n5\nstop\n",
-                 N + T + R + R + R + N + hottest("Mars")},
-        Dialogue{"discard ends at a newline", "Mars\nabc 9\n7\nstop\n", N + T + R + N + hottest("Mars")},
-        Dialogue{"number beyond a double", "Big\n1e999\n5\nstop\n", N + T + R + N + hottest("Big")},
-        Dialogue{"names as typed", "mars 5 stop\n", N + T + N + hottest("mars")},
-        Dialogue{"only the maximum counts", "Pluto -387\nVenus 864\nEarth 59\nstop\n",
-                 N + T + N + T + N + T + N + hottest("Venus")},
-        Dialogue{"carriage returns are blanks", "Mars\r\n5\r\nstop\r\n", N + T + N + hottest("Mars")},
-        Dialogue{"no input", "", N + nothing},
-        Dialogue{"only blanks", " \n\t\n", N + nothing},
-        Dialogue{"input ends at a name prompt", "Mercury 167 Venus 464", N + T + N + T + N + hottest("Venus")},
-        Dialogue{"input ends at a temperature prompt", "Mercury 167 Venus", N + T + N + T + hottest("Mercury")},
-        Dialogue{"input ends after a refused value", "Mercury 167 Venus -500", N + T + N + T + R + hottest("Mercury")},
-        Dialogue{"input ends while retrying", "Venus abc\n", N + T + R + nothing},
-        Dialogue{"input ends inside a number", "Venus 1e", N + T + nothing},
-        Dialogue{"stop word at the very end", "Mars 5 stop", N + T + N + hottest("Mars")}));
+const Dialogue dialogues[] = {
+    {"typical run", "Mercury\n167\nVenus\nabc\n464\nstop\n", N + T + N + T + R + N + hottest("Venus")},
+    {"stop word first", "STOP\n", N + nothing},
+    {"stop word in mixed case", "sToP\n", N + nothing},
+    {"stop word ends a list", "Mars 5\nStop\n", N + T + N + hottest("Mars")},
+    {"near-stop words are names", "STOPS 10\nSTOP! 30\nST0P 20\nstop\n", N + T + N + T + N + T + N + hottest("STOP!")},
+    {"stop word as a temperature is refused", "Mars\nstop\n5\nSTOP\n", N + T + R + N + hottest("Mars")},
+    {"first of equal maxima", "Mars 10\nVenus 10\nstop\n", N + T + N + T + N + hottest("Mars")},
+    {"floor refused, just above accepted", "Cold\n-459.67\n-459.66\nstop\n", N + T + R + N + hottest("Cold")},
+    {"far below the floor", "Cold\n-1e6\n-460\n0.5\nstop\n", N + T + R + R + N + hottest("Cold")},
+    {"several entries on one line", "Mercury 167 Venus 464 STOP\n", N + T + N + T + N + hottest("Venus")},
+    {"text after a number is the next name", "Earth\n15abc\n20\nstop\n", N + T + N + T + N + hottest("abc")},
+    {"a name with a space", "New Earth\n20\nstop\n", N + T + R + N + hottest("New")},
+    {"discard stops after 100 characters", "Mars\n" + x100 + "7\nstop\n", N + T + R + N + hottest("Mars")},
+    {"101st character is read again", "Mars\n" + x100 + "x7\n8\nstop\n", N + T + R + R + N + hottest("Mars")},
+    {"each refused piece of a long line",
+     "Mars\n" + x100 + x100 + "xx\n5\nstop\n",
+     N + T + R + R + R + N + hottest("Mars")},
+    {"discard ends at a newline", "Mars\nabc 9\n7\nstop\n", N + T + R + N + hottest("Mars")},
+    {"number beyond a double", "Big\n1e999\n5\nstop\n", N + T + R + N + hottest("Big")},
+    {"names as typed", "mars 5 stop\n", N + T + N + hottest("mars")},
+    {"only the maximum counts",
+     "Pluto -387\nVenus 864\nEarth 59\nstop\n",
+     N + T + N + T + N + T + N + hottest("Venus")},
+    {"carriage returns are blanks", "Mars\r\n5\r\nstop\r\n", N + T + N + hottest("Mars")},
+    {"no input", "", N + nothing},
+    {"only blanks", " \n\t\n", N + nothing},
+    {"input ends at a name prompt", "Mercury 167 Venus 464", N + T + N + T + N + hottest("Venus")},
+    {"input ends at a temperature prompt", "Mercury 167 Venus", N + T + N + T + hottest("Mercury")},
+    {"input ends after a refused value", "Mercury 167 Venus -500", N + T + N + T + R + hottest("Mercury")},
+    {"input ends while retrying", "Venus abc\n", N + T + R + nothing},
+    {"input ends inside a number", "Venus 1e", N + T + nothing},
+    {"stop word at the very end", "Mars 5 stop", N + T + N + hottest("Mars")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Dialogues, testing::ValuesIn(dialogues));
 
 TEST(Arguments, AreIgnored)
 {
@@ -95,8 +93,7 @@ TEST(CutOff, EveryPrefixEndsWithAReport)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         const std::string last = after_prompts(r.out);
-        EXPECT_TRUE(last == nothing || last == hottest("Mercury") || last == hottest("Venus"))
-            << "ends with: " << last;
+        EXPECT_TRUE(last == nothing || last == hottest("Mercury") || last == hottest("Venus")) << "ends with: " << last;
     }
 }
 

@@ -11,8 +11,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 void check(bool ok, const char* what)
@@ -67,6 +65,7 @@ Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limi
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -103,6 +102,11 @@ void Session::send(const std::string& bytes)
     pending_ += bytes;
 }
 
+void Session::close_output()
+{
+    close_fd(out_);
+}
+
 void Session::close_input()
 {
     pending_.clear();
@@ -125,8 +129,8 @@ template <class Done> bool Session::pump(Done done)
             fds.push_back({out_, POLLIN, 0});
         if (err_ >= 0)
             fds.push_back({err_, POLLIN, 0});
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline_ - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
         if (fds.empty() || left.count() <= 0)
             return false;
         const int n = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
@@ -165,7 +169,7 @@ bool Session::await(const std::string& expected)
 {
     const auto& out = result_.out;
     return pump([&] { return out == expected || out.compare(0, out.size(), expected, 0, out.size()) != 0; })
-        && out == expected;
+           && out == expected;
 }
 
 Result Session::finish()
@@ -174,8 +178,7 @@ Result Session::finish()
     const bool ended = pump([&] { return out_ < 0 && err_ < 0; });
     int status = 0;
     pid_t done = 0;
-    while (ended && (done = ::waitpid(pid_, &status, WNOHANG)) == 0
-           && std::chrono::steady_clock::now() < deadline_)
+    while (ended && (done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline_)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (done <= 0) {
         result_.timed_out = true;

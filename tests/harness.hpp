@@ -29,6 +29,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     void send(const std::string& bytes);
+    // Stops reading standard output, as a pipe whose reader has gone.
+    void close_output();
     // Waits until everything written so far equals `expected`; false when
     // the output goes another way or the time limit passes first.
     bool await(const std::string& expected);
