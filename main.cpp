@@ -21,9 +21,6 @@ int main()
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     std::cin.tie(nullptr);
 
-    // The upper-case copy has as many characters as the name, so only
-    // four-letter names can be the stop word; copying the rest is wasted work
-    // (each character costs a locale look-up) on a long list.
     const std::locale locale; // the default one, made once rather than per name
     std::string name;
     double t = 0;
@@ -39,7 +36,9 @@ int main()
 
     std::cout << "Enter the name of a planet: ";
     // Once standard output has failed nothing more can be shown, so the
-    // dialogue stops there.
+    // dialogue stops there. The upper-case copy has as many characters as the
+    // name, so only a four-letter name can be the stop word; copying the
+    // others, a locale look-up per character, would be wasted on a long list.
     while (!std::ferror(stdout) && std::cin >> name
            && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
         std::cout << "Enter its average temperature: ";

@@ -61,6 +61,18 @@ TEST(Failures, UnreadableInputGetsNoReport)
     EXPECT_EQ(r.out, ask_name);
 }
 
+// Once nothing can reach the screen, the program stops at the next name
+// rather than wait for answers that no one can see asked for.
+TEST(Failures, FailedOutputEndsTheDialogue)
+{
+    Session s(program(">/dev/full"));
+    s.send("Mars 5\n");
+    const Result r = s.finish(false);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, message("write error", ENOSPC));
+}
+
 // A reader that has gone ends the program by SIGPIPE, as for any Unix tool.
 TEST(Failures, ClosedPipeEndsQuietly)
 {

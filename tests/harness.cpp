@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -172,9 +171,9 @@ bool Session::await(const std::string& expected)
            && out == expected;
 }
 
-Result Session::finish()
+Result Session::finish(bool end_input)
 {
-    closing_ = true;
+    closing_ = end_input;
     const bool ended = pump([&] { return out_ < 0 && err_ < 0; });
     int status = 0;
     pid_t done = 0;

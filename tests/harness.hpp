@@ -34,8 +34,9 @@ public:
     // Waits until everything written so far equals `expected`; false when
     // the output goes another way or the time limit passes first.
     bool await(const std::string& expected);
-    // Ends standard input and waits for the program to end.
-    Result finish();
+    // Waits for the program to end, once its standard input has ended
+    // unless `end_input` is false.
+    Result finish(bool end_input = true);
 
 private:
     template <class Done> bool pump(Done done);
