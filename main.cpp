@@ -4,22 +4,49 @@
 #include <boost/algorithm/string/case_conv.hpp>
 
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <locale>
 #include <string>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+// Every prompt must be out before the program waits for its answer. glibc,
+// newlib (the C library under Cygwin) and the BSD C libraries, Apple's among
+// them, flush a line-buffered standard output whenever they refill a
+// line-buffered standard input, that is, whenever a read may wait; with both
+// streams line-buffered that is enough, and a list piped in costs one write
+// per buffer. musl and the Windows runtimes do not, and a C library not named
+// here is not trusted to: there standard output is flushed before every read.
+#if defined(__GLIBC__) || defined(__NEWLIB__) || defined(__CYGWIN__) || defined(__APPLE__) || defined(__FreeBSD__)     \
+    || defined(__NetBSD__) || defined(__OpenBSD__) || defined(__DragonFly__)
+constexpr bool refill_flushes = true;
+#else
+constexpr bool refill_flushes = false;
+#endif
+
 int main()
 {
-    // With both standard streams line-buffered, the C library flushes
-    // standard output whenever it has to refill standard input, which is
-    // whenever the program may have to wait for an answer. Every prompt is
-    // then on screen when it matters, and a list piped in costs one write per
-    // buffer rather than one per prompt, as flushing before each read would.
+#ifdef _WIN32
+    const bool terminal = _isatty(0) != 0;
+#else
+    const bool terminal = isatty(0) != 0;
+#endif
+    // At a terminal the cost of a flush per read does not matter, and only a
+    // flush by hand shows a failed write before the program waits.
+    const bool flush_each = !refill_flushes || terminal;
     std::setvbuf(stdin, nullptr, _IOLBF, BUFSIZ);
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    std::cin.tie(nullptr);
+    if (!flush_each)
+        std::cin.tie(nullptr);
 
     const std::locale locale; // the default one, made once rather than per name
     std::string name;
@@ -33,44 +60,100 @@ int main()
         std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
         return 1;
     };
-
-    std::cout << "Enter the name of a planet: ";
+    const auto written = [] { return std::ferror(stdout) == 0; };
     // Once standard output has failed nothing more can be shown, so the
-    // dialogue stops there. The upper-case copy has as many characters as the
-    // name, so only a four-letter name can be the stop word; copying the
-    // others, a locale look-up per character, would be wasted on a long list.
-    while (!std::ferror(stdout) && std::cin >> name
+    // dialogue stops rather than wait for answers no one saw asked for.
+    const auto ask = [&](const char* prompt) {
+        std::cout << prompt;
+        if (flush_each)
+            std::cout.flush();
+        return written();
+    };
+    // A temperature is read by one rule whatever the C++ library: an optional
+    // sign, digits with at most one point, then, after a digit, an exponent
+    // with its own optional sign. The first character that cannot continue
+    // the number stays unread. Text that is not a number, or one beyond the
+    // range of a double, puts the stream in its fail state.
+    const auto read = [](double& v) {
+        const std::istream::sentry ready(std::cin);
+        if (!ready)
+            return;
+        std::streambuf& in = *std::cin.rdbuf();
+        std::string text;
+        bool digits = false;
+        bool point = false;
+        bool exponent = false;
+        for (;;) {
+            const int c = in.sbumpc();
+            if (c == EOF) {
+                std::cin.setstate(std::ios::eofbit);
+                break;
+            }
+            const bool digit = c >= '0' && c <= '9';
+            const bool sign = (c == '+' || c == '-') && (text.empty() || text.back() == 'e' || text.back() == 'E');
+            if (c == '.' && !point && !exponent)
+                point = true;
+            else if ((c == 'e' || c == 'E') && digits && !exponent)
+                exponent = true;
+            else if (!digit && !sign) {
+                in.sputbackc(static_cast<char>(c));
+                break;
+            }
+            digits = digits || digit;
+            text += static_cast<char>(c);
+        }
+        // A range error must not take the place of the reason for a write
+        // that failed before it.
+        const int reason = errno;
+        char* end = nullptr;
+        v = std::strtod(text.c_str(), &end);
+        errno = reason;
+        if (text.empty() || end != text.c_str() + text.size() || std::fabs(v) > DBL_MAX)
+            std::cin.setstate(std::ios::failbit);
+    };
+
+    // The upper-case copy has as many characters as the name, so only a
+    // four-letter name can be the stop word; copying the others, a locale
+    // look-up per character, would be wasted on a long list.
+    while (ask("Enter the name of a planet: ") && std::cin >> name && written()
            && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
-        std::cout << "Enter its average temperature: ";
-        std::cin >> t;
+        if (!ask("Enter its average temperature: "))
+            break;
+        read(t);
         // A read that failed at the end of input can never succeed, so the
         // retry loop gives up there and the list ends without this planet.
-        while (!(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
-            std::cout << "Invalid value!\n"
-                      << "Enter a value greater than -459.67 degrees: ";
+        while (written() && !(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
+            std::cout << "Invalid value!\n";
+            if (!ask("Enter a value greater than -459.67 degrees: "))
+                break;
             std::cin.clear();
             std::cin.ignore(100, '\n');
-            std::cin >> t;
+            read(t);
         }
-        if (std::cin.fail())
+        if (std::cin.fail() || !written())
             break;
         if (t > max) {
             max = t;
             m_name = name;
         }
-        std::cout << "Enter the name of a planet: ";
     }
 
+    if (!written())
+        return fail("write error");
     // To the stream a read error looks like the end of input; the report
     // would then be drawn from a list cut short.
     if (std::ferror(stdin))
         return fail("read error");
+    // Ended at a terminal by its end-of-file key, the input leaves the cursor
+    // after a prompt or a word, where the report would be hard to read.
+    if (terminal && std::cin.eof())
+        std::cout << '\n';
     if (max != -460)
         std::cout << "The hottest planet is: " << m_name << '\n';
     else
         std::cout << "Nothing Entered!\n";
     // The last writes fail only here, and a later flush would forget it.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    if (std::fflush(stdout) != 0 || !written())
         return fail("write error");
     return 0;
 }

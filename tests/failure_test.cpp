@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,11 +51,30 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, Failures,
     testing::Values(
         Failure{"output to a full disk", ">/dev/full", "Mars 5 stop\n", message("write error", ENOSPC)},
+        Failure{"output to a full disk, a number out of range read",
+                ">/dev/full",
+                "Mars 1e999 5 stop\n",
+                message("write error", ENOSPC)},
         Failure{"output to a full disk, many buffers", ">/dev/full", long_list(), message("write error", ENOSPC)},
         Failure{"nothing entered to a full disk", ">/dev/full", "stop\n", message("write error", ENOSPC)},
         Failure{"output closed", ">&-", "Mars 5 stop\n", message("write error", EBADF)},
         Failure{"input from a directory", "</", "", message("read error", EISDIR)},
         Failure{"input closed", "<&-", "", message("read error", EBADF)}));
+
+// The range error of a number read after a write has failed must not be
+// given as the reason for it.
+TEST(Failures, WriteErrorKeepsItsReason)
+{
+    std::string list;
+    for (int i = 0; i < 69; ++i)
+        list += "P" + std::to_string(i) + " 5\n";
+    const std::string file = testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + ".out";
+    const Result r = run(list + "X 1e999\n5\nstop\n", program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
+    std::remove(file.c_str());
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, message("write error", EFBIG));
+}
 
 TEST(Failures, UnreadableInputGetsNoReport)
 {

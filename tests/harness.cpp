@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -31,11 +33,35 @@ const bool sigpipe_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 
 } // namespace
 
-std::vector<std::string> program(const std::string& redirect)
+const std::vector<std::string>& command()
 {
-    if (redirect.empty())
-        return {PROGRAM};
-    return {"/bin/sh", "-c", "exec \"$0\" " + redirect, PROGRAM};
+    static const std::vector<std::string> words = [] {
+        const char* setting = std::getenv("TEST_COMMAND");
+        if (setting == nullptr || *setting == '\0')
+            return std::vector<std::string>{PROGRAM};
+        std::vector<std::string> list;
+        std::string word;
+        for (std::istringstream in(setting); std::getline(in, word, ';');)
+            if (!word.empty())
+                list.push_back(word);
+        return list;
+    }();
+    return words;
+}
+
+bool windows()
+{
+    const char* system = std::getenv("TEST_SYSTEM");
+    return system != nullptr && std::string(system) == "windows";
+}
+
+std::vector<std::string> program(const std::string& redirect, const std::string& setup)
+{
+    if (redirect.empty() && setup.empty())
+        return command();
+    std::vector<std::string> argv{"/bin/sh", "-c", setup + "exec \"$@\" " + redirect, "sh"};
+    argv.insert(argv.end(), command().begin(), command().end());
+    return argv;
 }
 
 Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit)
@@ -154,13 +180,31 @@ template <class Done> bool Session::pump(Done done)
             if (r < 0 && errno == EINTR)
                 continue;
             check(r >= 0, "read");
-            int& fd = p.fd == out_ ? out_ : err_;
-            std::string& to = p.fd == out_ ? result_.out : result_.err;
-            if (r == 0)
-                close_fd(fd);
-            else
-                to.append(buf, static_cast<size_t>(r));
+            take(p.fd, buf, static_cast<size_t>(r));
         }
+    }
+}
+
+// Keeps what the program wrote on `fd`, or closes it at its end. Of a
+// Windows program's output, a CR that may yet be followed by LF is held back.
+void Session::take(int fd, const char* bytes, size_t n)
+{
+    const bool out = fd == out_;
+    if (n == 0)
+        close_fd(out ? out_ : err_);
+    std::string& raw = out ? raw_out_ : raw_err_;
+    std::string& text = out ? result_.out : result_.err;
+    raw.append(bytes, n);
+    if (!windows()) {
+        text = raw;
+        return;
+    }
+    text.clear();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const bool line_end = raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n';
+        const bool held = raw[i] == '\r' && i + 1 == raw.size() && n > 0;
+        if (!line_end && !held)
+            text += raw[i];
     }
 }
 

@@ -15,9 +15,19 @@ struct Result {
     bool timed_out = false;
 };
 
-// The program's command line; `redirect` is shell syntax applied to it,
-// for the runs that need standard streams other than the harness's pipes.
-std::vector<std::string> program(const std::string& redirect = "");
+// The command that runs the program under test: the words of TEST_COMMAND,
+// separated by semicolons (a launcher such as wine or qemu-arm, then the
+// program), or else the program of this build.
+const std::vector<std::string>& command();
+
+// Whether the program is a Windows one, as TEST_SYSTEM=windows says. Its
+// line ends are CR LF, which the harness reads as line ends.
+bool windows();
+
+// The program's command line; `redirect` is shell syntax applied to it, for
+// the runs that need standard streams other than the harness's pipes, and
+// `setup` shell commands run before it.
+std::vector<std::string> program(const std::string& redirect = "", const std::string& setup = "");
 
 // One running program, fed over a pipe and read over two more.
 class Session {
@@ -42,12 +52,16 @@ private:
     template <class Done> bool pump(Done done);
     void close_input();
 
+    void take(int fd, const char* bytes, size_t n);
+
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;
     int err_ = -1;
     bool closing_ = false;
     std::string pending_;
+    std::string raw_out_; // as written, before CR LF is read as a line end
+    std::string raw_err_;
     Result result_;
     std::chrono::steady_clock::time_point deadline_;
 };
