@@ -40,6 +40,7 @@ int main()
 #else
     const bool terminal = isatty(0) != 0;
 #endif
+    errno = 0; // isatty's ENOTTY is no reason for a later failure
     // At a terminal the cost of a flush per read does not matter, and only a
     // flush by hand shows a failed write before the program waits.
     const bool flush_each = !refill_flushes || terminal;
@@ -54,10 +55,14 @@ int main()
     double max = -460; // below absolute zero, so it means "no planet yet"
     std::string m_name;
 
-    // What failed goes on standard error, with the reason the system gave.
+    // What failed goes on standard error, with the reason the system gave,
+    // if it gave one.
     const auto fail = [](const char* what) {
         const int reason = errno;
-        std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
+        if (reason != 0)
+            std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
+        else
+            std::fprintf(stderr, "hottest-planet: %s\n", what);
         return 1;
     };
     const auto written = [] { return std::ferror(stdout) == 0; };

@@ -2,6 +2,7 @@
 
 #include "harness.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -25,11 +26,39 @@ std::string long_list()
     return list + "stop\n";
 }
 
+// Checks that the program failed with one line that says what failed and
+// why. The reason is compared where the program runs on this machine's own
+// system; elsewhere it is the emulator's, and only the form is checked.
+void expect_failure(const Result& r, const char* what, int reason)
+{
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    if (platform() == Platform::native) {
+        EXPECT_EQ(r.err, message(what, reason));
+        return;
+    }
+    const std::string head = std::string("hottest-planet: ") + what;
+    EXPECT_EQ(r.err.compare(0, head.size(), head), 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.back(), '\n') << r.err;
+    GTEST_SKIP() << "reason not compared, as "
+                 << (platform() == Platform::windows ? "wine gives its own" : "qemu's semihosting gives none")
+                 << "; the program said: " << r.err;
+}
+
+// Under qemu's semihosting a failed read looks like the end of input.
+bool reads_fail()
+{
+    return platform() != Platform::semihosted;
+}
+const char* const reads_never_fail = "qemu's semihosting gives a failed read as the end of input";
+
 struct Failure {
     const char* what;
     std::string redirect;
     std::string input;
-    std::string err;
+    const char* failed;
+    int reason;
 };
 
 void PrintTo(const Failure& f, std::ostream* os)
@@ -41,25 +70,25 @@ class Failures : public testing::TestWithParam<Failure> {};
 
 TEST_P(Failures, GiveOneLineAndStatus1)
 {
-    const Result r = run(GetParam().input, program(GetParam().redirect));
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, GetParam().err);
+    const Failure& f = GetParam();
+    if (std::string(f.failed) == "read error" && !reads_fail())
+        GTEST_SKIP() << reads_never_fail;
+    expect_failure(run(f.input, program(f.redirect)), f.failed, f.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, Failures,
-    testing::Values(
-        Failure{"output to a full disk", ">/dev/full", "Mars 5 stop\n", message("write error", ENOSPC)},
-        Failure{"output to a full disk, a number out of range read",
-                ">/dev/full",
-                "Mars 1e999 5 stop\n",
-                message("write error", ENOSPC)},
-        Failure{"output to a full disk, many buffers", ">/dev/full", long_list(), message("write error", ENOSPC)},
-        Failure{"nothing entered to a full disk", ">/dev/full", "stop\n", message("write error", ENOSPC)},
-        Failure{"output closed", ">&-", "Mars 5 stop\n", message("write error", EBADF)},
-        Failure{"input from a directory", "</", "", message("read error", EISDIR)},
-        Failure{"input closed", "<&-", "", message("read error", EBADF)}));
+    testing::Values(Failure{"output to a full disk", ">/dev/full", "Mars 5 stop\n", "write error", ENOSPC},
+                    Failure{"output to a full disk, a number out of range read",
+                            ">/dev/full",
+                            "Mars 1e999 5 stop\n",
+                            "write error",
+                            ENOSPC},
+                    Failure{"output to a full disk, many buffers", ">/dev/full", long_list(), "write error", ENOSPC},
+                    Failure{"nothing entered to a full disk", ">/dev/full", "stop\n", "write error", ENOSPC},
+                    Failure{"output closed", ">&-", "Mars 5 stop\n", "write error", EBADF},
+                    Failure{"input from a directory", "</", "", "read error", EISDIR},
+                    Failure{"input closed", "<&-", "", "read error", EBADF}));
 
 // The range error of a number read after a write has failed must not be
 // given as the reason for it.
@@ -71,32 +100,35 @@ TEST(Failures, WriteErrorKeepsItsReason)
     const std::string file = testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + ".out";
     const Result r = run(list + "X 1e999\n5\nstop\n", program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
     std::remove(file.c_str());
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, message("write error", EFBIG));
+    // ERANGE as glibc, musl, and newlib and the Windows runtime word it
+    for (const char* range : {"Numerical result out of range", "Result not representable", "Result too large"})
+        EXPECT_EQ(r.err.find(range), std::string::npos) << r.err;
+    expect_failure(r, "write error", EFBIG);
 }
 
 TEST(Failures, UnreadableInputGetsNoReport)
 {
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
     const Result r = run("", program("</"));
     EXPECT_EQ(r.out, ask_name);
 }
 
-// Once nothing can reach the screen, the program stops at the next name
-// rather than wait for answers that no one can see asked for.
+// Once nothing can reach the screen, the program stops as soon as the read
+// in progress returns, rather than wait for answers that no one can see
+// asked for.
 TEST(Failures, FailedOutputEndsTheDialogue)
 {
     Session s(program(">/dev/full"));
-    s.send("Mars 5\n");
-    const Result r = s.finish(false);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, message("write error", ENOSPC));
+    s.send("Mars\n");
+    expect_failure(s.finish(false), "write error", ENOSPC);
 }
 
 // A reader that has gone ends the program by SIGPIPE, as for any Unix tool.
 TEST(Failures, ClosedPipeEndsQuietly)
 {
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "Windows has no SIGPIPE";
     Session s;
     s.close_output();
     s.send(long_list());

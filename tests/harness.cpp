@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -49,10 +51,20 @@ const std::vector<std::string>& command()
     return words;
 }
 
-bool windows()
+Platform platform()
 {
-    const char* system = std::getenv("TEST_SYSTEM");
-    return system != nullptr && std::string(system) == "windows";
+    static const Platform which = [] {
+        const char* setting = std::getenv("TEST_PLATFORM");
+        const std::string name = setting != nullptr ? setting : "";
+        if (name == "windows")
+            return Platform::windows;
+        if (name == "semihosted")
+            return Platform::semihosted;
+        if (!name.empty() && name != "native")
+            throw std::invalid_argument("TEST_PLATFORM is not native, windows or semihosted: " + name);
+        return Platform::native;
+    }();
+    return which;
 }
 
 std::vector<std::string> program(const std::string& redirect, const std::string& setup)
@@ -64,15 +76,26 @@ std::vector<std::string> program(const std::string& redirect, const std::string&
     return argv;
 }
 
-Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit)
-    : deadline_(std::chrono::steady_clock::now() + limit)
+Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit, Streams streams)
+    : crlf_(streams == Streams::terminal || platform() == Platform::windows),
+      deadline_(std::chrono::steady_clock::now() + limit)
 {
     check(sigpipe_ignored, "signal");
     int in[2];
     int out[2];
     int err[2];
-    check(::pipe2(in, O_CLOEXEC) == 0, "pipe");
-    check(::pipe2(out, O_CLOEXEC) == 0, "pipe");
+    if (streams == Streams::terminal) {
+        int terminal = -1;
+        check(::openpty(&in[1], &terminal, nullptr, nullptr, nullptr) == 0, "openpty");
+        check(::fcntl(in[1], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(terminal, F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+        in[0] = terminal;
+        out[1] = ::fcntl(terminal, F_DUPFD_CLOEXEC, 0);
+        out[0] = ::fcntl(in[1], F_DUPFD_CLOEXEC, 0);
+        check(out[0] >= 0 && out[1] >= 0, "fcntl");
+    } else {
+        check(::pipe2(in, O_CLOEXEC) == 0, "pipe");
+        check(::pipe2(out, O_CLOEXEC) == 0, "pipe");
+    }
     check(::pipe2(err, O_CLOEXEC) == 0, "pipe");
 
     posix_spawn_file_actions_t actions;
@@ -94,7 +117,7 @@ Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limi
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, args[0], &actions, &attr, args.data(), environ);
+    const int rc = posix_spawnp(&pid_, args[0], &actions, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(in[0]);
@@ -176,17 +199,19 @@ template <class Done> bool Session::pump(Done done)
                 continue;
             }
             char buf[65536];
-            const ssize_t r = ::read(p.fd, buf, sizeof buf);
+            ssize_t r = ::read(p.fd, buf, sizeof buf);
             if (r < 0 && errno == EINTR)
                 continue;
+            if (r < 0 && errno == EIO)
+                r = 0; // a terminal whose program has ended
             check(r >= 0, "read");
             take(p.fd, buf, static_cast<size_t>(r));
         }
     }
 }
 
-// Keeps what the program wrote on `fd`, or closes it at its end. Of a
-// Windows program's output, a CR that may yet be followed by LF is held back.
+// Keeps what the program wrote on `fd`, or closes it at its end. Where CR LF
+// is a line end, a CR that may yet be followed by LF is held back.
 void Session::take(int fd, const char* bytes, size_t n)
 {
     const bool out = fd == out_;
@@ -195,7 +220,7 @@ void Session::take(int fd, const char* bytes, size_t n)
     std::string& raw = out ? raw_out_ : raw_err_;
     std::string& text = out ? result_.out : result_.err;
     raw.append(bytes, n);
-    if (!windows()) {
+    if (!crlf_) {
         text = raw;
         return;
     }

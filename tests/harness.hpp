@@ -20,20 +20,34 @@ struct Result {
 // program), or else the program of this build.
 const std::vector<std::string>& command();
 
-// Whether the program is a Windows one, as TEST_SYSTEM=windows says. Its
-// line ends are CR LF, which the harness reads as line ends.
-bool windows();
+// Where the program under test runs, as TEST_PLATFORM says.
+enum class Platform {
+    native,     // on this machine, the default
+    windows,    // under wine: line ends are CR LF, which the harness reads as
+                // line ends; no signals; wine's own reasons for failures
+    semihosted, // under qemu's semihosting, which gives the program no reason
+                // for a failed write, and a failed read as the end of input
+};
+Platform platform();
 
 // The program's command line; `redirect` is shell syntax applied to it, for
 // the runs that need standard streams other than the harness's pipes, and
 // `setup` shell commands run before it.
 std::vector<std::string> program(const std::string& redirect = "", const std::string& setup = "");
 
-// One running program, fed over a pipe and read over two more.
+// Where a session's program reads and writes its dialogue.
+enum class Streams {
+    pipes,    // one pipe each way
+    terminal, // a pseudo-terminal, which echoes what is typed and ends lines
+              // with CR LF; only what it is sent ends its input
+};
+
+// One running program, fed and read over pipes or a terminal; its standard
+// error is always a pipe of its own.
 class Session {
 public:
     explicit Session(const std::vector<std::string>& argv = program(),
-                     std::chrono::seconds limit = std::chrono::seconds(20));
+                     std::chrono::seconds limit = std::chrono::seconds(20), Streams streams = Streams::pipes);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -58,6 +72,7 @@ private:
     int in_ = -1;
     int out_ = -1;
     int err_ = -1;
+    bool crlf_; // CR LF is read as a line end
     bool closing_ = false;
     std::string pending_;
     std::string raw_out_; // as written, before CR LF is read as a line end

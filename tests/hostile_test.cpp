@@ -60,11 +60,19 @@ size_t count(const std::string& text, const std::string& part)
     return n;
 }
 
-TEST(Hostile, RandomInputsEndCleanly)
+// The inputs are shared out among a few tests that ctest can run at once,
+// as under an emulator each run takes a while.
+constexpr int inputs = 300;
+constexpr int shares = 10;
+class Hostile : public testing::TestWithParam<int> {};
+
+TEST_P(Hostile, RandomInputsEndCleanly)
 {
     std::mt19937 gen(20261221); // fixed, so that a failure can be run again
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < inputs; ++i) {
         const std::string in = random_input(gen);
+        if (i % shares != GetParam())
+            continue;
         SCOPED_TRACE("input " + std::to_string(i) + ": " + testing::PrintToString(in.substr(0, 200)));
         const Result r = run(in);
         ASSERT_FALSE(r.timed_out);
@@ -86,5 +94,7 @@ TEST(Hostile, RandomInputsEndCleanly)
         EXPECT_NE(in.find(name), std::string::npos) << "name never given: " << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, Hostile, testing::Range(0, shares));
 
 } // namespace

@@ -57,7 +57,12 @@ std::string expected(const std::string& text)
     return ask_name + ask_temp + ask_name + ask_temp + ask_name + hottest(r->value >= 1 ? "P" : r->rest);
 }
 
-TEST(Numbers, ReadAsLibstdcxxReadsThem)
+// The texts are shared out among a few tests that ctest can run at once.
+constexpr int texts = 300;
+constexpr int shares = 10;
+class Numbers : public testing::TestWithParam<int> {};
+
+TEST_P(Numbers, ReadAsLibstdcxxReadsThem)
 {
     // The reference is only as good as the library it was built with.
     const auto plain = reference("15abc");
@@ -66,8 +71,10 @@ TEST(Numbers, ReadAsLibstdcxxReadsThem)
         GTEST_SKIP() << "this C++ library's operator>> for double is not the reference";
 
     std::mt19937 gen(459); // fixed, so that a failure can be run again
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < texts; ++i) {
         const std::string text = random_text(gen);
+        if (i % shares != GetParam())
+            continue;
         SCOPED_TRACE("temperature " + testing::PrintToString(text));
         const Result r = run("P " + text + "\n1\nstop\n");
         ASSERT_FALSE(r.timed_out);
@@ -76,5 +83,7 @@ TEST(Numbers, ReadAsLibstdcxxReadsThem)
         EXPECT_EQ(r.status, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, Numbers, testing::Range(0, shares));
 
 } // namespace

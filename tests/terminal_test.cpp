@@ -1,0 +1,81 @@
+// At a terminal, which echoes what is typed: each prompt is shown while the
+// program waits, and when the terminal's end-of-file key ends the input, the
+// report stands on a line of its own.
+
+#include "harness.hpp"
+
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string end_key = "\x04"; // Ctrl-D
+
+struct Typing {
+    const char* what;
+    // Pairs of (what is typed, what the program then shows)
+    std::vector<std::pair<std::string, std::string>> steps;
+    std::string last; // typed after the last step
+    std::string report;
+};
+
+void PrintTo(const Typing& t, std::ostream* os)
+{
+    *os << t.what;
+}
+
+// Under wine a terminal is a Windows console, which draws the screen in its
+// own way and ends input with Ctrl-Z.
+class Terminal : public testing::TestWithParam<Typing> {
+protected:
+    void SetUp() override
+    {
+        if (platform() == Platform::windows)
+            GTEST_SKIP() << "under wine a terminal is a Windows console, not a Unix one";
+    }
+};
+
+TEST_P(Terminal, ShowsPromptsAndEndsTheReportsLine)
+{
+    const Typing& t = GetParam();
+    Session s(program(), std::chrono::seconds(10), Streams::terminal);
+    std::string shown = ask_name;
+    ASSERT_TRUE(s.await(shown)) << "first prompt never came";
+    for (const auto& [typed, next] : t.steps) {
+        s.send(typed);
+        shown += typed + next;
+        ASSERT_TRUE(s.await(shown)) << "no prompt after typing \"" << typed << '"';
+    }
+    s.send(t.last);
+    const Result r = s.finish(false);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, shown + t.report);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typings, Terminal,
+    testing::Values(
+        Typing{"end key at a name prompt", {{"Mars\n", ask_temp}, {"5\n", ask_name}}, end_key, "\n" + hottest("Mars")},
+        Typing{"end key at a temperature prompt",
+               {{"Mars\n", ask_temp}, {"5\n", ask_name}, {"Venus\n", ask_temp}},
+               end_key,
+               "\n" + hottest("Mars")},
+        Typing{"end key first", {}, end_key, "\n" + nothing},
+        Typing{"stop word", {{"Mars\n", ask_temp}, {"5\n", ask_name}}, "stop\n", "stop\n" + hottest("Mars")}));
+
+// Output that fails is reported at once, not after an answer that no one
+// saw asked for.
+TEST_F(Terminal, FailedOutputEndsBeforeTheFirstAnswer)
+{
+    Session s(program(">/dev/full"), std::chrono::seconds(10), Streams::terminal);
+    const Result r = s.finish(false);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    const std::string head = "hottest-planet: write error";
+    EXPECT_EQ(r.err.compare(0, head.size(), head), 0) << r.err;
+}
+
+} // namespace
