@@ -41,8 +41,10 @@ int main()
     const bool terminal = isatty(0) != 0;
 #endif
     errno = 0; // isatty's ENOTTY is no reason for a later failure
-    // At a terminal the cost of a flush per read does not matter, and only a
-    // flush by hand shows a failed write before the program waits.
+    // Where the flush on refill cannot be trusted, and at a terminal, where
+    // its cost does not matter, std::cin stays tied to std::cout, and each
+    // prompt is flushed by hand too: only then is a failed write seen before
+    // the program waits.
     const bool flush_each = !refill_flushes || terminal;
     std::setvbuf(stdin, nullptr, _IOLBF, BUFSIZ);
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
