@@ -42,7 +42,7 @@ void expect_failure(const Result& r, const char* what, int reason)
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.back(), '\n') << r.err;
     GTEST_SKIP() << "reason not compared, as "
-                 << (platform() == Platform::windows ? "wine gives its own" : "qemu's semihosting gives none")
+                 << (platform() == Platform::windows ? "wine gives its own" : "qemu's semihosting does not pass it on")
                  << "; the program said: " << r.err;
 }
 

@@ -25,8 +25,8 @@ enum class Platform {
     native,     // on this machine, the default
     windows,    // under wine: line ends are CR LF, which the harness reads as
                 // line ends; no signals; wine's own reasons for failures
-    semihosted, // under qemu's semihosting, which gives the program no reason
-                // for a failed write, and a failed read as the end of input
+    semihosted, // under qemu's semihosting, which does not pass on why a
+                // write failed, and gives a failed read as the end of input
 };
 Platform platform();
 
