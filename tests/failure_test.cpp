@@ -2,20 +2,13 @@
 
 #include "harness.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-std::string message(const char* what, int reason)
-{
-    return std::string("hottest-planet: ") + what + ": " + std::strerror(reason) + "\n";
-}
 
 // Enough planets to fill the output buffer many times over.
 std::string long_list()
@@ -24,26 +17,6 @@ std::string long_list()
     for (int i = 0; i < 20000; ++i)
         list += "Planet" + std::to_string(i) + " " + std::to_string(i % 900) + "\n";
     return list + "stop\n";
-}
-
-// Checks that the program failed with one line that says what failed and
-// why. The reason is compared where the program runs on this machine's own
-// system; elsewhere it is the emulator's, and only the form is checked.
-void expect_failure(const Result& r, const char* what, int reason)
-{
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    if (platform() == Platform::native) {
-        EXPECT_EQ(r.err, message(what, reason));
-        return;
-    }
-    const std::string head = std::string("hottest-planet: ") + what;
-    EXPECT_EQ(r.err.compare(0, head.size(), head), 0) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(r.err.back(), '\n') << r.err;
-    GTEST_SKIP() << "reason not compared, as "
-                 << (platform() == Platform::windows ? "wine gives its own" : "qemu's semihosting does not pass it on")
-                 << "; the program said: " << r.err;
 }
 
 // Under qemu's semihosting a failed read looks like the end of input.

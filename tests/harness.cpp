@@ -1,9 +1,12 @@
 #include "harness.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
@@ -217,20 +220,20 @@ void Session::take(int fd, const char* bytes, size_t n)
     const bool out = fd == out_;
     if (n == 0)
         close_fd(out ? out_ : err_);
-    std::string& raw = out ? raw_out_ : raw_err_;
     std::string& text = out ? result_.out : result_.err;
-    raw.append(bytes, n);
     if (!crlf_) {
-        text = raw;
+        text.append(bytes, n);
         return;
     }
-    text.clear();
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const bool line_end = raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n';
-        const bool held = raw[i] == '\r' && i + 1 == raw.size() && n > 0;
-        if (!line_end && !held)
-            text += raw[i];
-    }
+    bool& held = out ? held_out_ : held_err_;
+    std::string chunk = held ? "\r" : "";
+    chunk.append(bytes, n);
+    held = n > 0 && chunk.back() == '\r';
+    if (held)
+        chunk.pop_back();
+    for (size_t i = 0; i < chunk.size(); ++i)
+        if (chunk[i] != '\r' || i + 1 == chunk.size() || chunk[i + 1] != '\n')
+            text += chunk[i];
 }
 
 bool Session::await(const std::string& expected)
@@ -281,4 +284,21 @@ std::string after_prompts(const std::string& out)
         }
     }
     return out.substr(at);
+}
+
+void expect_failure(const Result& r, const char* what, int reason)
+{
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    if (platform() == Platform::native) {
+        EXPECT_EQ(r.err, std::string("hottest-planet: ") + what + ": " + std::strerror(reason) + "\n");
+        return;
+    }
+    const std::string head = std::string("hottest-planet: ") + what;
+    EXPECT_EQ(r.err.compare(0, head.size(), head), 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n') << r.err;
+    GTEST_SKIP() << "reason not compared, as "
+                 << (platform() == Platform::windows ? "wine gives its own" : "qemu's semihosting does not pass it on")
+                 << "; the program said: " << r.err;
 }

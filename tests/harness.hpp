@@ -75,8 +75,8 @@ private:
     bool crlf_; // CR LF is read as a line end
     bool closing_ = false;
     std::string pending_;
-    std::string raw_out_; // as written, before CR LF is read as a line end
-    std::string raw_err_;
+    bool held_out_ = false; // a CR held back from the output, and from the errors
+    bool held_err_ = false;
     Result result_;
     std::chrono::steady_clock::time_point deadline_;
 };
@@ -98,3 +98,9 @@ std::string after_prompts(const std::string& out);
 
 // Feeds `input` to the program in one go and waits for it to end.
 Result run(const std::string& input, const std::vector<std::string>& argv = program());
+
+// Checks that the program failed with one line that says what failed and
+// why. The reason is compared where the program runs on this machine's own
+// system; elsewhere it is the emulator's, and only the form is checked, as
+// a visible skip.
+void expect_failure(const Result& r, const char* what, int reason);

@@ -4,6 +4,7 @@
 
 #include "harness.hpp"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -71,11 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Terminal, FailedOutputEndsBeforeTheFirstAnswer)
 {
     Session s(program(">/dev/full"), std::chrono::seconds(10), Streams::terminal);
-    const Result r = s.finish(false);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    const std::string head = "hottest-planet: write error";
-    EXPECT_EQ(r.err.compare(0, head.size(), head), 0) << r.err;
+    expect_failure(s.finish(false), "write error", ENOSPC);
 }
 
 } // namespace
