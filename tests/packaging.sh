@@ -6,6 +6,9 @@ set -euo pipefail
 what=$1 cmake=$2 cpack=$3 build=$4 source=$5 version=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# What is installed, under the prefix.
+files=(bin/hottest-planet share/man/man1/hottest-planet.1.gz share/doc/hottest-planet/copyright
+    share/doc/hottest-planet/changelog.gz)
 
 skip() {
     echo "skipped: $*"
@@ -20,8 +23,7 @@ fail() {
 case $what in
 install)
     "$cmake" --install "$build" --prefix "$work/usr" >/dev/null
-    for file in share/man/man1/hottest-planet.1.gz share/doc/hottest-planet/copyright \
-        share/doc/hottest-planet/changelog.gz; do
+    for file in "${files[@]}"; do
         [ -f "$work/usr/$file" ] || fail "no $file"
     done
     printf 'Mars 5\nVenus 7 stop\n' | timeout 10 "$work/usr/bin/hottest-planet" >"$work/out"
@@ -47,8 +49,7 @@ package)
     deb=$(echo "$work"/hottest-planet_"$version"_*.deb)
     [ -f "$deb" ] || fail "no package named hottest-planet_${version}_*.deb"
     dpkg-deb --contents "$deb" >"$work/contents"
-    for file in bin/hottest-planet share/man/man1/hottest-planet.1.gz share/doc/hottest-planet/copyright \
-        share/doc/hottest-planet/changelog.gz; do
+    for file in "${files[@]}"; do
         grep -q " \./usr/$file\$" "$work/contents" || fail "no $file in the package"
     done
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "wrong version"
