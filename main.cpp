@@ -14,6 +14,7 @@
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -35,21 +36,30 @@ constexpr bool refill_flushes = false;
 
 int main()
 {
+    const auto tty = [](int fd) {
 #ifdef _WIN32
-    const bool terminal = _isatty(0) != 0;
+        return _isatty(fd) != 0;
 #else
-    const bool terminal = isatty(0) != 0;
+        return isatty(fd) != 0;
 #endif
+    };
+    const bool terminal = tty(0);
     errno = 0; // isatty's ENOTTY is no reason for a later failure
+#ifdef _WIN32
+    // In text mode the Windows runtime takes a Ctrl-Z byte for the end of
+    // the input even on a pipe or a file, and what follows it is lost. Only
+    // at a console is Ctrl-Z the key that ends the input.
+    if (!terminal)
+        _setmode(0, _O_BINARY);
+#endif
     // Where the flush on refill cannot be trusted, and at a terminal, where
-    // its cost does not matter, std::cin stays tied to std::cout, and each
-    // prompt is flushed by hand too: only then is a failed write seen before
-    // the program waits.
+    // its cost does not matter, each prompt is flushed by hand, so that a
+    // failed write is seen before the program waits. Nothing else needs a
+    // flush before a read: a tie to std::cout would add one to every read.
     const bool flush_each = !refill_flushes || terminal;
     std::setvbuf(stdin, nullptr, _IOLBF, BUFSIZ);
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    if (!flush_each)
-        std::cin.tie(nullptr);
+    std::cin.tie(nullptr);
 
     const std::locale locale; // the default one, made once rather than per name
     std::string name;
@@ -59,8 +69,7 @@ int main()
 
     // What failed goes on standard error, with the reason the system gave,
     // if it gave one.
-    const auto fail = [](const char* what) {
-        const int reason = errno;
+    const auto fail = [](const char* what, int reason) {
         if (reason != 0)
             std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
         else
@@ -69,11 +78,15 @@ int main()
     };
     const auto written = [] { return std::ferror(stdout) == 0; };
     // Once standard output has failed nothing more can be shown, so the
-    // dialogue stops rather than wait for answers no one saw asked for.
+    // dialogue stops rather than wait for answers no one saw asked for. Nor
+    // is anything more written: a write that failed for the moment would
+    // leave a gap before it.
     const auto ask = [&](const char* prompt) {
-        std::cout << prompt;
-        if (flush_each)
-            std::cout.flush();
+        if (written()) {
+            std::cout << prompt;
+            if (flush_each)
+                std::cout.flush();
+        }
         return written();
     };
     // A temperature is read by one rule whatever the C++ library: an optional
@@ -145,12 +158,19 @@ int main()
         }
     }
 
-    if (!written())
-        return fail("write error");
-    // To the stream a read error looks like the end of input; the report
-    // would then be drawn from a list cut short.
-    if (std::ferror(stdin))
-        return fail("read error");
+    // A refill flushes the output before it reads, so when both streams
+    // failed, the read failed last, and errno holds its reason.
+    const int reason = errno;
+    const bool unread = std::ferror(stdin) != 0;
+    if (unread || !written()) {
+        // At a terminal the failure gets a line of its own, not the end of
+        // the prompt's.
+        if (written() && tty(1))
+            std::cout << std::endl;
+        // To the stream a read error looks like the end of input; the report
+        // would then be drawn from a list cut short.
+        return fail(unread ? "read error" : "write error", reason);
+    }
     // Ended at a terminal by its end-of-file key, the input leaves the cursor
     // after a prompt or a word, where the report would be hard to read.
     if (terminal && std::cin.eof())
@@ -159,8 +179,9 @@ int main()
         std::cout << "The hottest planet is: " << m_name << '\n';
     else
         std::cout << "Nothing Entered!\n";
-    // The last writes fail only here, and a later flush would forget it.
+    // Where the C library keeps no line buffering, the report is still in the
+    // buffer here, and a failure of the flush at exit would go unreported.
     if (std::fflush(stdout) != 0 || !written())
-        return fail("write error");
+        return fail("write error", errno);
     return 0;
 }

@@ -25,6 +25,7 @@ class Dialogues : public testing::TestWithParam<Dialogue> {};
 
 TEST_P(Dialogues, GiveExactlyTheirOutput)
 {
+    SCOPED_TRACE("input " + quoted(GetParam().input));
     const Result r = run(GetParam().input);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.out, GetParam().output);
@@ -62,6 +63,11 @@ const Dialogue dialogues[] = {
      N + T + R + R + R + R + N + hottest("A")},
     {"no hexadecimal numbers", "A 0x10 1 stop\n", N + T + N + T + N + hottest("x10")},
     {"exponent needs a digit before it", "A\n.e5\n-e5\n+.5e-1x\nstop\n", N + T + R + R + N + T + R + hottest("A")},
+    // Where reading stops in a refused text shows in what the discard reaches.
+    {"a refused text ends before an exponent without digits",
+     "A\n.e5" + std::string(98, 'x') + "5\nstop\n",
+     N + T + R + N + hottest("A")},
+    {"the largest double", "A 1.7976931348623157e308 stop\n", N + T + N + hottest("A")},
     {"only the first point counts", "A 1.5.5 stop\n", N + T + N + T + R + hottest("A")},
     {"a sign alone", "A\n- 5\n7\nstop\n", N + T + R + N + hottest("A")},
     {"names as typed", "mars 5 stop\n", N + T + N + hottest("mars")},
@@ -70,6 +76,12 @@ const Dialogue dialogues[] = {
      "Pluto -387\nVenus 864\nEarth 59\nstop\n",
      N + T + N + T + N + T + N + hottest("Venus")},
     {"carriage returns are blanks", "Mars\r\n5\r\nstop\r\n", N + T + N + hottest("Mars")},
+    {"a carriage return counts in the discard",
+     "Mars\n" + std::string(99, 'x') + "\ry7\r\n8\r\nstop\r\n",
+     N + T + R + R + N + hottest("Mars")},
+    {"Ctrl-Z alone is a name", "\x1a", N + T + nothing},
+    {"Ctrl-Z in a name", "P 5\nQ\x1a 7\nstop\n", N + T + N + T + N + hottest("Q\x1a")},
+    {"Ctrl-Z as a temperature", "P\n\x1a\n5\nstop\n", N + T + R + N + hottest("P")},
     {"no input", "", N + nothing},
     {"only blanks", " \n\t\n", N + nothing},
     {"input ends at a name prompt", "Mercury 167 Venus 464", N + T + N + T + N + hottest("Venus")},

@@ -5,8 +5,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -64,20 +68,127 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"input closed", "<&-", "", "read error", EBADF}));
 
 // The range error of a number read after a write has failed must not be
-// given as the reason for it.
+// given as the reason for it. The number comes in a read of its own, after
+// the flush that failed.
 TEST(Failures, WriteErrorKeepsItsReason)
 {
     std::string list;
-    for (int i = 0; i < 69; ++i)
+    for (int i = 0; i < 20; ++i)
         list += "P" + std::to_string(i) + " 5\n";
     const std::string file = testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + ".out";
-    const Result r = run(list + "X 1e999\n5\nstop\n", program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
+    Session s(program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
+    s.send(list + "X ");
+    // The file reaches its limit in the flush before the program waits.
+    EXPECT_TRUE(s.until([&] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 && st.st_size >= 512;
+    }));
+    s.send("1e999\n5\nstop\n");
+    const Result r = s.finish();
     std::remove(file.c_str());
     // ERANGE as glibc, musl, and newlib and the Windows runtime word it
     for (const char* range : {"Numerical result out of range", "Result not representable", "Result too large"})
         EXPECT_EQ(r.err.find(range), std::string::npos) << r.err;
     expect_failure(r, "write error", EFBIG);
 }
+
+// A write that fails with EPERM, a reason whose number is 1, as it does to
+// a memory file sealed against writing.
+TEST(Failures, WriteErrorWithReasonOne)
+{
+    const int fd = ::memfd_create("out", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE), 0);
+    const std::string path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+    const Result r = run("Mars 5 stop\n", program(">" + path));
+    ::close(fd);
+    expect_failure(r, "write error", EPERM);
+}
+
+// When input and output both fail, the failure reported is the one that
+// ended the dialogue, with its own reason: where a refill flushes before it
+// reads, the read failed last; where each prompt is flushed by hand, the
+// write failed before any read.
+TEST(Failures, EachFailureKeepsItsOwnReason)
+{
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
+    const Result r = run("", program("</ >/dev/full"));
+    if (flushes_on_refill())
+        expect_failure(r, "read error", EISDIR);
+    else
+        expect_failure(r, "write error", ENOSPC);
+}
+
+// Where in a dialogue's output a write may end: after each of its texts.
+std::vector<size_t> ends(const std::string& out)
+{
+    std::vector<size_t> at{0};
+    while (at.back() < out.size()) {
+        size_t next = out.size(); // the report, at the end
+        for (const auto* text : {&ask_name, &ask_temp, &invalid, &ask_again})
+            if (out.compare(at.back(), text->size(), *text) == 0)
+                next = at.back() + text->size();
+        at.push_back(next);
+    }
+    return at;
+}
+
+// The input is read in buffers of 8192 bytes, and a refill flushes the
+// output first; the long name moves the end of the first buffer through the
+// entries after it.
+std::string shifted(size_t by)
+{
+    return "Mars 5\n" + std::string(8192 - 7 - by, 'n') + " 7\nVenus abc\n-459.67\n464 Earth 59\nsToP\n";
+}
+
+struct Output {
+    std::string what;
+    std::string input;
+};
+
+void PrintTo(const Output& o, std::ostream* os)
+{
+    *os << o.what;
+}
+
+class FailedWrite : public testing::TestWithParam<Output> {};
+
+// Output that fails at the end of any text, or just before it: what reached
+// standard output is the dialogue up to the failed write and nothing after
+// it, and the failure is reported.
+TEST_P(FailedWrite, EndsTheOutputThere)
+{
+    const std::string& input = GetParam().input;
+    const std::string whole = dialogue(input);
+    for (const size_t end : ends(whole)) {
+        for (const size_t room : {end, end == 0 ? end : end - 1}) {
+            SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+            Session s(program(), std::chrono::seconds(20), Streams::narrow, room);
+            s.send(input);
+            const Result r = s.finish();
+            ASSERT_FALSE(r.timed_out);
+            EXPECT_EQ(r.out, whole.substr(0, r.out.size())) << "written after a failure";
+            if (room >= whole.size()) {
+                EXPECT_EQ(r.out, whole);
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.err, "");
+            } else {
+                expect_failure(r, "write error", EAGAIN);
+            }
+        }
+    }
+}
+
+std::vector<Output> outputs()
+{
+    std::vector<Output> list{{"a short dialogue", "Mercury 167\nVenus abc\n-459.67\n464 Earth 59\nsToP\n"}};
+    for (size_t by = 1; by <= 40; by += 3)
+        list.push_back({"the first buffer ends " + std::to_string(by) + " after a long name", shifted(by)});
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogues, FailedWrite, testing::ValuesIn(outputs()));
 
 TEST(Failures, UnreadableInputGetsNoReport)
 {

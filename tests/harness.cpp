@@ -79,8 +79,20 @@ std::vector<std::string> program(const std::string& redirect, const std::string&
     return argv;
 }
 
-Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit, Streams streams)
-    : crlf_(streams == Streams::terminal || platform() == Platform::windows),
+bool flushes_on_refill()
+{
+    static const bool refill = [] {
+        const char* setting = std::getenv("TEST_FLUSH");
+        const std::string name = setting != nullptr ? setting : "";
+        if (!name.empty() && name != "refill" && name != "each")
+            throw std::invalid_argument("TEST_FLUSH is not refill or each: " + name);
+        return name != "each";
+    }();
+    return refill;
+}
+
+Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit, Streams streams, size_t room)
+    : crlf_(streams == Streams::terminal || platform() == Platform::windows), streams_(streams),
       deadline_(std::chrono::steady_clock::now() + limit)
 {
     check(sigpipe_ignored, "signal");
@@ -98,6 +110,16 @@ Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limi
     } else {
         check(::pipe2(in, O_CLOEXEC) == 0, "pipe");
         check(::pipe2(out, O_CLOEXEC) == 0, "pipe");
+    }
+    if (streams == Streams::narrow) {
+        // One page, filled up to `room`: a write that fits is added to the
+        // page, one that does not finds no free page and fails.
+        const int size = ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+        check(size > 0 && room <= static_cast<size_t>(size), "fcntl");
+        check(::fcntl(out[1], F_SETFL, O_NONBLOCK) == 0, "fcntl");
+        filler_ = static_cast<size_t>(size) - room;
+        const std::string filler(filler_, '#');
+        check(::write(out[1], filler.data(), filler.size()) == static_cast<ssize_t>(filler.size()), "write");
     }
     check(::pipe2(err, O_CLOEXEC) == 0, "pipe");
 
@@ -176,7 +198,7 @@ template <class Done> bool Session::pump(Done done)
         std::vector<pollfd> fds;
         if (in_ >= 0 && !pending_.empty())
             fds.push_back({in_, POLLOUT, 0});
-        if (out_ >= 0)
+        if (out_ >= 0 && (streams_ != Streams::narrow || err_ < 0))
             fds.push_back({out_, POLLIN, 0});
         if (err_ >= 0)
             fds.push_back({err_, POLLIN, 0});
@@ -184,7 +206,8 @@ template <class Done> bool Session::pump(Done done)
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
         if (fds.empty() || left.count() <= 0)
             return false;
-        const int n = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
+        // Woken now and then, for conditions that no stream signals.
+        const int n = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), 10)));
         if (n < 0 && errno == EINTR)
             continue;
         check(n >= 0, "poll");
@@ -236,6 +259,11 @@ void Session::take(int fd, const char* bytes, size_t n)
             text += chunk[i];
 }
 
+bool Session::until(const std::function<bool()>& done)
+{
+    return pump(done);
+}
+
 bool Session::await(const std::string& expected)
 {
     const auto& out = result_.out;
@@ -257,6 +285,7 @@ Result Session::finish(bool end_input)
         ::waitpid(pid_, &status, 0);
     }
     pid_ = -1;
+    result_.out.erase(0, std::min(filler_, result_.out.size()));
     if (WIFEXITED(status))
         result_.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
@@ -269,6 +298,59 @@ Result run(const std::string& input, const std::vector<std::string>& argv)
     Session session(argv);
     session.send(input);
     return session.finish();
+}
+
+bool reference_reader()
+{
+    const auto read = [](const std::string& text, double& value, std::string& rest) {
+        std::istringstream in(text);
+        const bool ok = static_cast<bool>(in >> value);
+        std::getline(in, rest);
+        return ok;
+    };
+    double value = 0;
+    std::string rest;
+    return read("15abc", value, rest) && value == 15 && rest == "abc" && read("0x1p3", value, rest) && value == 0
+           && rest == "x1p3" && !read("inf", value, rest);
+}
+
+std::string dialogue(const std::string& input)
+{
+    std::istringstream in(input);
+    std::string out = ask_name;
+    std::string name;
+    std::string m_name;
+    double t = 0;
+    double max = -460;
+    const auto stop = [](std::string word) {
+        for (char& c : word)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return word == "STOP";
+    };
+    while (in >> name && !stop(name)) {
+        out += ask_temp;
+        in >> t;
+        while (!(in.fail() && in.eof()) && (in.fail() || t <= -459.67)) {
+            out += invalid + ask_again;
+            in.clear();
+            in.ignore(100, '\n');
+            in >> t;
+        }
+        if (in.fail())
+            break;
+        if (t > max) {
+            max = t;
+            m_name = name;
+        }
+        out += ask_name;
+    }
+    return out + (max != -460 ? hottest(m_name) : nothing);
+}
+
+std::string quoted(const std::string& bytes)
+{
+    return testing::PrintToString(bytes);
 }
 
 std::string after_prompts(const std::string& out)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -35,11 +36,20 @@ Platform platform();
 // `setup` shell commands run before it.
 std::vector<std::string> program(const std::string& redirect = "", const std::string& setup = "");
 
+// How the C library of the program under test flushes its prompts, as
+// TEST_FLUSH says: "refill" (the default), where it flushes standard output
+// whenever it refills standard input, or "each", where the program flushes
+// every prompt by hand.
+bool flushes_on_refill();
+
 // Where a session's program reads and writes its dialogue.
 enum class Streams {
     pipes,    // one pipe each way
     terminal, // a pseudo-terminal, which echoes what is typed and ends lines
               // with CR LF; only what it is sent ends its input
+    narrow,   // standard output a pipe with room for only `room` more bytes,
+              // read once the program has ended: a write that does not fit
+              // fails at once (EAGAIN), and a later one that fits succeeds
 };
 
 // One running program, fed and read over pipes or a terminal; its standard
@@ -47,7 +57,8 @@ enum class Streams {
 class Session {
 public:
     explicit Session(const std::vector<std::string>& argv = program(),
-                     std::chrono::seconds limit = std::chrono::seconds(20), Streams streams = Streams::pipes);
+                     std::chrono::seconds limit = std::chrono::seconds(20), Streams streams = Streams::pipes,
+                     size_t room = 0);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -58,6 +69,9 @@ public:
     // Waits until everything written so far equals `expected`; false when
     // the output goes another way or the time limit passes first.
     bool await(const std::string& expected);
+    // Keeps feeding and reading the program until `done()` holds; false when
+    // the time limit passes first.
+    bool until(const std::function<bool()>& done);
     // Waits for the program to end, once its standard input has ended
     // unless `end_input` is false.
     Result finish(bool end_input = true);
@@ -73,6 +87,8 @@ private:
     int out_ = -1;
     int err_ = -1;
     bool crlf_; // CR LF is read as a line end
+    Streams streams_;
+    size_t filler_ = 0; // bytes put in a narrow pipe before the program's
     bool closing_ = false;
     std::string pending_;
     bool held_out_ = false; // a CR held back from the output, and from the errors
@@ -98,6 +114,18 @@ std::string after_prompts(const std::string& out);
 
 // Feeds `input` to the program in one go and waits for it to end.
 Result run(const std::string& input, const std::vector<std::string>& argv = program());
+
+// Whether this C++ library's operator>> for double reads as the program
+// must: 15abc is 15 and then abc, there are no hexadecimal numbers, and inf
+// is no number. Only then can dialogue() be trusted.
+bool reference_reader();
+
+// The dialogue that the program must write for `input`, worked out with the
+// C++ library's own reading of words and numbers from a string stream.
+std::string dialogue(const std::string& input);
+
+// Shows `bytes` as a C string literal, escapes and all.
+std::string quoted(const std::string& bytes);
 
 // Checks that the program failed with one line that says what failed and
 // why. The reason is compared where the program runs on this machine's own

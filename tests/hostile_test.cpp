@@ -1,5 +1,6 @@
 // Random input of every kind: the program always ends in time, cleanly, and
-// writes nothing but its own texts and the names it was given.
+// writes nothing but its own texts and the names it was given; where the C++
+// library reads as the reference does, exactly the reference's dialogue.
 
 #include "harness.hpp"
 
@@ -73,11 +74,14 @@ TEST_P(Hostile, RandomInputsEndCleanly)
         const std::string in = random_input(gen);
         if (i % shares != GetParam())
             continue;
-        SCOPED_TRACE("input " + std::to_string(i) + ": " + testing::PrintToString(in.substr(0, 200)));
+        SCOPED_TRACE("input " + std::to_string(i) + ": " + quoted(in.substr(0, 200)));
         const Result r = run(in);
         ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
+        if (reference_reader()) {
+            EXPECT_EQ(r.out, dialogue(in));
+        }
 
         const std::string report = after_prompts(r.out);
         const std::string prompts = r.out.substr(0, r.out.size() - report.size());

@@ -1,89 +1,92 @@
-// Temperatures are read as libstdc++ reads a double: random texts given as a
+// Temperatures are read as libstdc++ reads a double: texts given as a
 // temperature must be refused, or accepted with the same rest left unread, as
-// they are by its operator>> on a string stream.
+// they are by its operator>> on a string stream. Many texts go through one
+// run of the program, whose whole dialogue is compared with the reference's.
 
 #include "harness.hpp"
 
 #include <gtest/gtest.h>
 #include <iterator>
-#include <optional>
 #include <random>
-#include <sstream>
+#include <vector>
 
 namespace {
 
-struct Reading {
-    double value;
-    std::string rest; // what is left of the text after the number
-};
-
-// The reference reading; none when the text is refused.
-std::optional<Reading> reference(const std::string& text)
+// One text's entry, which leaves the dialogue waiting for a name again
+// whatever became of the text: refused, the 1 is P's; accepted, either the
+// rest is a name and the 1 its temperature, or the 1 is a name, Q its refused
+// temperature and the second 1 its own.
+std::string entry(const std::string& text)
 {
-    std::istringstream in(text + "\n");
-    double value = 0;
-    if (!(in >> value))
-        return std::nullopt;
-    std::string rest;
-    std::getline(in, rest);
-    return Reading{value, rest};
+    return "P " + text + "\n1\nQ\n1\n";
 }
 
-// Pieces of numbers, of what other languages take for numbers, and junk;
-// never a blank, nor the letters s and o, so no text reads as the stop word.
-const char* const pieces[] = {"0",    "1",     "7",  "9",   "00",  "123",      "+",    "-",   ".",      "e",
-                              "E",    "e+",    "e-", "a",   "b",   "c",        "d",    "f",   "x",      "X",
-                              "p",    "P",     "0x", "inf", "INF", "infinity", "nan",  "NaN", "e999",   "e-999",
-                              "e308", "e-320", "#",  "_",   ",",   "!",        "\x80", "1e1", "459.67", "-459.67"};
-
-std::string random_text(std::mt19937& gen)
+void expect_read_as_reference(const std::vector<std::string>& texts)
 {
-    std::string text;
-    for (size_t n = std::uniform_int_distribution<size_t>(1, 8)(gen); n > 0; --n)
-        text += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(gen)];
-    return text;
-}
-
-// What the program must write for "P <text>", then 1, then the stop word,
-// each on its own line.
-std::string expected(const std::string& text)
-{
-    const auto r = reference(text);
-    if (!r || r->value <= -459.67) // refused: the rest of the line goes, and 1 is P's
-        return ask_name + ask_temp + invalid + ask_again + ask_name + hottest("P");
-    if (r->rest.empty()) // 1 is the next name, and the stop word its refused temperature
-        return ask_name + ask_temp + ask_name + ask_temp + invalid + ask_again + hottest("P");
-    // the rest is the next name, and 1 its temperature
-    return ask_name + ask_temp + ask_name + ask_temp + ask_name + hottest(r->value >= 1 ? "P" : r->rest);
-}
-
-// The texts are shared out among a few tests that ctest can run at once.
-constexpr int texts = 300;
-constexpr int shares = 10;
-class Numbers : public testing::TestWithParam<int> {};
-
-TEST_P(Numbers, ReadAsLibstdcxxReadsThem)
-{
-    // The reference is only as good as the library it was built with.
-    const auto plain = reference("15abc");
-    const auto hex = reference("0x1p3");
-    if (!plain || plain->value != 15 || plain->rest != "abc" || !hex || hex->rest != "x1p3" || reference("inf"))
+    if (!reference_reader())
         GTEST_SKIP() << "this C++ library's operator>> for double is not the reference";
-
-    std::mt19937 gen(459); // fixed, so that a failure can be run again
-    for (int i = 0; i < texts; ++i) {
-        const std::string text = random_text(gen);
-        if (i % shares != GetParam())
-            continue;
-        SCOPED_TRACE("temperature " + testing::PrintToString(text));
-        const Result r = run("P " + text + "\n1\nstop\n");
-        ASSERT_FALSE(r.timed_out);
-        EXPECT_EQ(r.out, expected(text));
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, 0);
+    std::string input;
+    for (const auto& text : texts)
+        input += entry(text);
+    input += "stop\n";
+    const Result r = run(input);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    if (r.out == dialogue(input))
+        return;
+    // Find the text that is read otherwise, by giving each one alone.
+    for (const auto& text : texts) {
+        const std::string alone = entry(text) + "stop\n";
+        const Result one = run(alone);
+        if (one.out != dialogue(alone)) {
+            ADD_FAILURE() << "temperature " << quoted(text) << " read otherwise:\n"
+                          << "  program:   " << quoted(one.out) << "\n  reference: " << quoted(dialogue(alone));
+            return;
+        }
     }
+    ADD_FAILURE() << "the dialogue differs, but no text alone does";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, Numbers, testing::Range(0, shares));
+// Every text of up to three of these pieces: the characters that may make a
+// number, those beside them in the character set, and a few exponents and
+// fractions, so that a sign after E, a second exponent or a point after one
+// all come up.
+TEST(Numbers, EveryShortTextIsReadAsTheReferenceReadsIt)
+{
+    const char* const pieces[] = {"0", "1", "9", "/", ":", ".",  "e",   "E",   "d",  "D",  "f",
+                                  "F", "+", "-", "x", "a", "e5", "E+5", "e-1", ".5", "E-", "e+"};
+    std::vector<std::string> texts{""};
+    std::vector<std::string> all;
+    for (int length = 1; length <= 3; ++length) {
+        std::vector<std::string> longer;
+        for (const auto& text : texts)
+            for (const char* piece : pieces)
+                longer.push_back(text + piece);
+        all.insert(all.end(), longer.begin(), longer.end());
+        texts = longer;
+    }
+    expect_read_as_reference(all);
+}
+
+// Longer texts of pieces of numbers, of what other languages take for
+// numbers, and junk; never a blank, nor the letters s and o, so no text reads
+// as the stop word.
+TEST(Numbers, RandomTextsAreReadAsTheReferenceReadsThem)
+{
+    const char* const pieces[] = {"0",    "1",     "7",  "9",   "00",  "123",      "+",    "-",   ".",      "e",
+                                  "E",    "e+",    "e-", "a",   "b",   "c",        "d",    "f",   "x",      "X",
+                                  "p",    "P",     "0x", "inf", "INF", "infinity", "nan",  "NaN", "e999",   "e-999",
+                                  "e308", "e-320", "#",  "_",   ",",   "!",        "\x80", "1e1", "459.67", "-459.67"};
+    std::mt19937 gen(459); // fixed, so that a failure can be run again
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        for (size_t n = std::uniform_int_distribution<size_t>(1, 8)(gen); n > 0; --n)
+            text += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(gen)];
+        texts.push_back(text);
+    }
+    expect_read_as_reference(texts);
+}
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include "harness.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -60,6 +64,40 @@ TEST(Prompts, ArriveWhenInputComesInPieces)
 TEST(Prompts, ReportComesAtEndOfInput)
 {
     converse({{"Mars 5\n", ask_temp + ask_name}}, hottest("Mars"));
+}
+
+// Where the C library flushes on refill, a piped list costs a write per
+// output buffer, not one per prompt; where the program flushes by hand, each
+// prompt is a write of its own.
+TEST(Prompts, WritesForAPipedList)
+{
+    if (platform() != Platform::native)
+        GTEST_SKIP() << "strace would count the emulator's writes, not the program's";
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed, or may not trace here";
+    std::string list;
+    for (int i = 0; i < 100; ++i)
+        list += "P" + std::to_string(i) + " 5\n";
+    list += "stop\n";
+    const std::string trace = testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + ".trace";
+    std::vector<std::string> argv{"strace", "-f", "-qq", "-e", "trace=write,writev", "-o", trace};
+    argv.insert(argv.end(), command().begin(), command().end());
+    const Result r = run(list, argv);
+    EXPECT_EQ(r.out, dialogue(list));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+
+    std::ifstream in(trace);
+    int writes = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" write(1,") != std::string::npos || line.find(" writev(1,") != std::string::npos)
+            ++writes;
+    std::remove(trace.c_str());
+    const int prompts = 201;
+    if (flushes_on_refill())
+        EXPECT_LE(writes, 3) << "the whole dialogue fits in one buffer";
+    else
+        EXPECT_GE(writes, prompts);
 }
 
 } // namespace

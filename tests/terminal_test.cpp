@@ -75,4 +75,13 @@ TEST_F(Terminal, FailedOutputEndsBeforeTheFirstAnswer)
     expect_failure(s.finish(false), "write error", ENOSPC);
 }
 
+// A failure at a terminal starts a line of its own, not the prompt's.
+TEST_F(Terminal, FailureLineStartsALineOfItsOwn)
+{
+    Session s(program("<&-"), std::chrono::seconds(10), Streams::terminal);
+    const Result r = s.finish(false);
+    EXPECT_EQ(r.out, ask_name + "\n");
+    expect_failure(r, "read error", EBADF);
+}
+
 } // namespace
