@@ -25,7 +25,10 @@ fail() {
 converse() {
     local what=$1
     shift
-    printf 'Mars 5\nVenus 7 stop\n' | timeout 60 "$@" | sed 's/\r$//' >"$work/out"
+    local status=0
+    printf 'Mars 5\nVenus 7 stop\n' | timeout 60 "$@" >"$work/raw" 2>"$work/err" || status=$?
+    [ "$status" -eq 0 ] || fail "$what ended with status $status: $(cat "$work/err")"
+    sed 's/\r$//' "$work/raw" >"$work/out"
     printf '%s' 'Enter the name of a planet: Enter its average temperature: ' \
         'Enter the name of a planet: Enter its average temperature: ' \
         'Enter the name of a planet: The hottest planet is: Venus' $'\n' >"$work/expected"
@@ -125,9 +128,9 @@ dist)
     tar -tzf "$dist/$linux.tar.gz" >"$work/linux"
     holds "$work/linux" "$linux/" "$linux/LICENSE" "$linux/README.md" "$linux/hottest-planet" "$linux/hottest-planet.1"
     tar -xzf "$dist/$linux.tar.gz" -C "$work"
-    file "$work/$linux/hottest-planet" | grep -q 'static' || fail "the Linux program is not static: $(file "$work/$linux/hottest-planet")"
-    ! readelf -lW "$work/$linux/hottest-planet" | grep -q INTERP || fail "the Linux program asks for a dynamic loader"
-    readelf -d "$work/$linux/hottest-planet" | grep -q BIND_NOW || fail "the Linux program is not linked with -z now"
+    file "$work/$linux/hottest-planet" | grep static >/dev/null || fail "the Linux program is not static: $(file "$work/$linux/hottest-planet")"
+    ! readelf -lW "$work/$linux/hottest-planet" | grep INTERP >/dev/null || fail "the Linux program asks for a dynamic loader"
+    readelf -d "$work/$linux/hottest-planet" | grep BIND_NOW >/dev/null || fail "the Linux program is not linked with -z now"
     converse "the Linux program" "$work/$linux/hottest-planet"
 
     unzip -Z1 "$dist/$windows.zip" >"$work/windows"
@@ -137,7 +140,7 @@ dist)
     for text in LICENSE.txt README.txt hottest-planet.txt; do
         ! grep -q $'[^\r]$' "$work/$windows/$text" || fail "$text has lines that do not end with CR LF"
     done
-    x86_64-w64-mingw32-objdump -p "$work/$windows/hottest-planet.exe" | grep -q DYNAMIC_BASE \
+    x86_64-w64-mingw32-objdump -p "$work/$windows/hottest-planet.exe" | grep DYNAMIC_BASE >/dev/null \
         || fail "the Windows program is not built for address space layout randomisation"
     if [ -z "${WINEPREFIX:-}" ]; then
         export WINEPREFIX=$work/wine WINEDEBUG=-all
