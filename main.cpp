@@ -81,9 +81,9 @@ int main()
     // dialogue stops rather than wait for answers no one saw asked for. Nor
     // is anything more written: a write that failed for the moment would
     // leave a gap before it.
-    const auto ask = [&](const char* prompt) {
+    const auto show = [&](const char* text) {
         if (written()) {
-            std::cout << prompt;
+            std::cout << text;
             if (flush_each)
                 std::cout.flush();
         }
@@ -135,16 +135,15 @@ int main()
     // The upper-case copy has as many characters as the name, so only a
     // four-letter name can be the stop word; copying the others, a locale
     // look-up per character, would be wasted on a long list.
-    while (ask("Enter the name of a planet: ") && std::cin >> name && written()
+    while (show("Enter the name of a planet: ") && std::cin >> name
            && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
-        if (!ask("Enter its average temperature: "))
+        if (!show("Enter its average temperature: "))
             break;
         read(t);
         // A read that failed at the end of input can never succeed, so the
         // retry loop gives up there and the list ends without this planet.
-        while (written() && !(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
-            std::cout << "Invalid value!\n";
-            if (!ask("Enter a value greater than -459.67 degrees: "))
+        while (!(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
+            if (!show("Invalid value!\nEnter a value greater than -459.67 degrees: "))
                 break;
             std::cin.clear();
             std::cin.ignore(100, '\n');
@@ -165,8 +164,8 @@ int main()
     if (unread || !written()) {
         // At a terminal the failure gets a line of its own, not the end of
         // the prompt's.
-        if (written() && tty(1))
-            std::cout << std::endl;
+        if (tty(1))
+            show("\n");
         // To the stream a read error looks like the end of input; the report
         // would then be drawn from a list cut short.
         return fail(unread ? "read error" : "write error", reason);

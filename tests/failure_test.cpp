@@ -200,12 +200,18 @@ TEST(Failures, UnreadableInputGetsNoReport)
 
 // Once nothing can reach the screen, the program stops as soon as the read
 // in progress returns, rather than wait for answers that no one can see
-// asked for.
+// asked for: when the first prompt fails, and when the refusal does.
 TEST(Failures, FailedOutputEndsTheDialogue)
 {
-    Session s(program(">/dev/full"));
-    s.send("Mars\n");
-    expect_failure(s.finish(false), "write error", ENOSPC);
+    Session full(program(">/dev/full"));
+    full.send("Mars\n");
+    expect_failure(full.finish(false), "write error", ENOSPC);
+
+    Session narrow(program(), std::chrono::seconds(20), Streams::narrow, ask_name.size());
+    narrow.send("Venus abc\n");
+    const Result r = narrow.finish(false);
+    EXPECT_EQ(r.out, ask_name);
+    expect_failure(r, "write error", EAGAIN);
 }
 
 // A reader that has gone ends the program by SIGPIPE, as for any Unix tool.

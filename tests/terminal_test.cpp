@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                end_key,
                "\n" + hottest("Mars")},
         Typing{"end key first", {}, end_key, "\n" + nothing},
+        // The first press hands over the number, the second ends the input,
+        // which the discard after the refusal must not wait past.
+        Typing{"end key after a refused value",
+               {{"Mars\n", ask_temp}},
+               "-500" + end_key + end_key,
+               "-500" + invalid + ask_again + "\n" + nothing},
         Typing{"stop word", {{"Mars\n", ask_temp}, {"5\n", ask_name}}, "stop\n", "stop\n" + hottest("Mars")}));
 
 // Output that fails is reported at once, not after an answer that no one
