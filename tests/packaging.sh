@@ -52,10 +52,24 @@ install)
     converse "the installed program" "$work/usr/bin/hottest-planet"
     ;;
 manual)
+    # The page is clean, and shows the program's six texts whole, with
+    # single spaces and no hyphen or break, at every width.
     command -v groff >/dev/null || skip "groff is not installed"
-    groff -man -ww -z "$source/doc/hottest-planet.1" 2>"$work/warnings"
+    page=$source/doc/hottest-planet.1
+    texts=('"Enter the name of a planet: "' '"Enter its average temperature: "' '"Invalid value!"'
+        '"Enter a value greater than -459.67 degrees: "' '"The hottest planet is: "' '"Nothing Entered!"')
+    for width in 60 80 100 132; do
+        groff -man -ww -z -rLL="$width"n "$page" 2>>"$work/warnings"
+        groff -man -Tascii -P-cbou -rLL="$width"n "$page" >"$work/page"
+        for text in "${texts[@]}"; do
+            grep -F -- "$text" "$work/page" >/dev/null || fail "at $width columns the page does not show $text whole"
+        done
+        if command -v man >/dev/null; then
+            MANWIDTH=$width man --warnings -l "$page" 2>>"$work/warnings" >/dev/null
+        fi
+    done
     if command -v mandoc >/dev/null; then
-        mandoc -Tlint "$source/doc/hottest-planet.1" >>"$work/warnings" 2>&1 || true
+        mandoc -Tlint "$page" >>"$work/warnings" 2>&1 || true
     fi
     [ ! -s "$work/warnings" ] || fail "the manual page has warnings: $(cat "$work/warnings")"
     ;;
