@@ -29,6 +29,7 @@ bool reads_fail()
     return platform() != Platform::semihosted;
 }
 const char* const reads_never_fail = "qemu's semihosting gives a failed read as the end of input";
+const char* const narrow_on_windows = "wine waits for room in a full pipe rather than fail the write";
 
 struct Failure {
     const char* what;
@@ -50,6 +51,7 @@ TEST_P(Failures, GiveOneLineAndStatus1)
     const Failure& f = GetParam();
     if (std::string(f.failed) == "read error" && !reads_fail())
         GTEST_SKIP() << reads_never_fail;
+    SCOPED_TRACE("input " + quoted(f.input.substr(0, 200)) + ", streams " + f.redirect);
     expect_failure(run(f.input, program(f.redirect)), f.failed, f.reason);
 }
 
@@ -159,6 +161,8 @@ class FailedWrite : public testing::TestWithParam<Output> {};
 // it, and the failure is reported.
 TEST_P(FailedWrite, EndsTheOutputThere)
 {
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << narrow_on_windows;
     const std::string& input = GetParam().input;
     const std::string whole = dialogue(input);
     for (const size_t end : ends(whole)) {
@@ -200,16 +204,22 @@ TEST(Failures, UnreadableInputGetsNoReport)
 
 // Once nothing can reach the screen, the program stops as soon as the read
 // in progress returns, rather than wait for answers that no one can see
-// asked for: when the first prompt fails, and when the refusal does.
+// asked for.
 TEST(Failures, FailedOutputEndsTheDialogue)
 {
-    Session full(program(">/dev/full"));
-    full.send("Mars\n");
-    expect_failure(full.finish(false), "write error", ENOSPC);
+    Session s(program(">/dev/full"));
+    s.send("Mars\n");
+    expect_failure(s.finish(false), "write error", ENOSPC);
+}
 
-    Session narrow(program(), std::chrono::seconds(20), Streams::narrow, ask_name.size());
-    narrow.send("Venus abc\n");
-    const Result r = narrow.finish(false);
+// And when the refusal cannot be written, the program does not read on.
+TEST(Failures, FailedRefusalEndsTheDialogue)
+{
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << narrow_on_windows;
+    Session s(program(), std::chrono::seconds(20), Streams::narrow, ask_name.size());
+    s.send("Venus abc\n");
+    const Result r = s.finish(false);
     EXPECT_EQ(r.out, ask_name);
     expect_failure(r, "write error", EAGAIN);
 }
