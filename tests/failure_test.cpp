@@ -23,12 +23,6 @@ std::string long_list()
     return list + "stop\n";
 }
 
-// Under qemu's semihosting a failed read looks like the end of input.
-bool reads_fail()
-{
-    return platform() != Platform::semihosted;
-}
-const char* const reads_never_fail = "qemu's semihosting gives a failed read as the end of input";
 const char* const narrow_on_windows = "wine waits for room in a full pipe rather than fail the write";
 
 struct Failure {

@@ -79,6 +79,11 @@ std::vector<std::string> program(const std::string& redirect, const std::string&
     return argv;
 }
 
+bool reads_fail()
+{
+    return platform() != Platform::semihosted;
+}
+
 bool flushes_on_refill()
 {
     static const bool refill = [] {

@@ -31,6 +31,11 @@ enum class Platform {
 };
 Platform platform();
 
+// Whether a failed read reaches the program as a failure: under qemu's
+// semihosting it looks like the end of input, and the reason says so.
+bool reads_fail();
+inline const char* const reads_never_fail = "qemu's semihosting gives a failed read as the end of input";
+
 // The program's command line; `redirect` is shell syntax applied to it, for
 // the runs that need standard streams other than the harness's pipes, and
 // `setup` shell commands run before it.

@@ -84,6 +84,8 @@ TEST_F(Terminal, FailedOutputEndsBeforeTheFirstAnswer)
 // A failure at a terminal starts a line of its own, not the prompt's.
 TEST_F(Terminal, FailureLineStartsALineOfItsOwn)
 {
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
     Session s(program("<&-"), std::chrono::seconds(10), Streams::terminal);
     const Result r = s.finish(false);
     EXPECT_EQ(r.out, ask_name + "\n");
