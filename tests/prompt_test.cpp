@@ -80,7 +80,9 @@ TEST(Prompts, WritesForAPipedList)
         list += "P" + std::to_string(i) + " 5\n";
     list += "stop\n";
     const std::string trace = testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + ".trace";
-    std::vector<std::string> argv{"strace", "-f", "-qq", "-e", "trace=write,writev", "-o", trace};
+    // LeakSanitizer, in the sanitizer build, cannot work under ptrace.
+    std::vector<std::string> argv{
+        "strace", "-f", "-qq", "-e", "trace=write,writev", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", trace};
     argv.insert(argv.end(), command().begin(), command().end());
     const Result r = run(list, argv);
     EXPECT_EQ(r.out, dialogue(list));
