@@ -182,7 +182,7 @@ std::vector<Output> outputs()
 {
     std::vector<Output> list{{"a short dialogue", "Mercury 167\nVenus abc\n-459.67\n464 Earth 59\nsToP\n"}};
     for (size_t by = 1; by <= 40; by += 3)
-        list.push_back({"the first buffer ends " + std::to_string(by) + " after a long name", shifted(by)});
+        list.push_back({"the first buffer ends " + std::to_string(by) + " bytes after a long name", shifted(by)});
     return list;
 }
 
