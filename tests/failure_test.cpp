@@ -71,7 +71,7 @@ TEST(Failures, WriteErrorKeepsItsReason)
     std::string list;
     for (int i = 0; i < 20; ++i)
         list += "P" + std::to_string(i) + " 5\n";
-    const std::string file = testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + ".out";
+    const std::string file = scratch(".out");
     Session s(program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
     s.send(list + "X ");
     // The file reaches its limit in the flush before the program waits.

@@ -307,16 +307,19 @@ Result run(const std::string& input, const std::vector<std::string>& argv)
 
 bool reference_reader()
 {
-    const auto read = [](const std::string& text, double& value, std::string& rest) {
-        std::istringstream in(text);
-        const bool ok = static_cast<bool>(in >> value);
-        std::getline(in, rest);
-        return ok;
-    };
-    double value = 0;
-    std::string rest;
-    return read("15abc", value, rest) && value == 15 && rest == "abc" && read("0x1p3", value, rest) && value == 0
-           && rest == "x1p3" && !read("inf", value, rest);
+    static const bool reference = [] {
+        const auto read = [](const std::string& text, double& value, std::string& rest) {
+            std::istringstream in(text);
+            const bool ok = static_cast<bool>(in >> value);
+            std::getline(in, rest);
+            return ok;
+        };
+        double value = 0;
+        std::string rest;
+        return read("15abc", value, rest) && value == 15 && rest == "abc" && read("0x1p3", value, rest) && value == 0
+               && rest == "x1p3" && !read("inf", value, rest);
+    }();
+    return reference;
 }
 
 std::string dialogue(const std::string& input)
@@ -351,6 +354,11 @@ std::string dialogue(const std::string& input)
         out += ask_name;
     }
     return out + (max != -460 ? hottest(m_name) : nothing);
+}
+
+std::string scratch(const std::string& suffix)
+{
+    return testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + suffix;
 }
 
 std::string quoted(const std::string& bytes)

@@ -129,6 +129,9 @@ bool reference_reader();
 // C++ library's own reading of words and numbers from a string stream.
 std::string dialogue(const std::string& input);
 
+// A path for a file of this test process's own, ending in `suffix`.
+std::string scratch(const std::string& suffix);
+
 // Shows `bytes` as a C string literal, escapes and all.
 std::string quoted(const std::string& bytes);
 

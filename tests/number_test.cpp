@@ -38,10 +38,11 @@ void expect_read_as_reference(const std::vector<std::string>& texts)
     // Find the text that is read otherwise, by giving each one alone.
     for (const auto& text : texts) {
         const std::string alone = entry(text) + "stop\n";
+        const std::string expected = dialogue(alone);
         const Result one = run(alone);
-        if (one.out != dialogue(alone)) {
+        if (one.out != expected) {
             ADD_FAILURE() << "temperature " << quoted(text) << " read otherwise:\n"
-                          << "  program:   " << quoted(one.out) << "\n  reference: " << quoted(dialogue(alone));
+                          << "  program:   " << quoted(one.out) << "\n  reference: " << quoted(expected);
             return;
         }
     }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -79,7 +78,7 @@ TEST(Prompts, WritesForAPipedList)
     for (int i = 0; i < 100; ++i)
         list += "P" + std::to_string(i) + " 5\n";
     list += "stop\n";
-    const std::string trace = testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + ".trace";
+    const std::string trace = scratch(".trace");
     // LeakSanitizer, in the sanitizer build, cannot work under ptrace.
     std::vector<std::string> argv{
         "strace", "-f", "-qq", "-e", "trace=write,writev", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", trace};
