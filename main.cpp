@@ -11,11 +11,16 @@
 #include <cstring>
 #include <iostream>
 #include <locale>
+#include <new>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -38,12 +43,17 @@ int main()
 {
     const auto tty = [](int fd) {
 #ifdef _WIN32
-        return _isatty(fd) != 0;
+        // _isatty is true for every character device, the null device
+        // among them; only a console has a console mode.
+        DWORD mode = 0;
+        return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
 #else
         return isatty(fd) != 0;
 #endif
     };
     const bool terminal = tty(0);
+    struct stat info {};
+    const bool file = fstat(0, &info) == 0 && S_ISREG(info.st_mode);
     errno = 0; // isatty's ENOTTY is no reason for a later failure
 #ifdef _WIN32
     // In text mode the Windows runtime takes a Ctrl-Z byte for the end of
@@ -54,9 +64,12 @@ int main()
 #endif
     // Where the flush on refill cannot be trusted, and at a terminal, where
     // its cost does not matter, each prompt is flushed by hand, so that a
-    // failed write is seen before the program waits. Nothing else needs a
-    // flush before a read: a tie to std::cout would add one to every read.
-    const bool flush_each = !refill_flushes || terminal;
+    // failed write is seen before the program waits. A regular file never
+    // makes a read wait, and no one can be waiting on a prompt to answer it,
+    // so from a file the output goes out as the buffer fills. Nothing else
+    // needs a flush before a read: a tie to std::cout would add one to every
+    // read.
+    const bool flush_each = terminal || (!refill_flushes && !file);
     std::setvbuf(stdin, nullptr, _IOLBF, BUFSIZ);
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     std::cin.tie(nullptr);
@@ -67,15 +80,6 @@ int main()
     double max = -460; // below absolute zero, so it means "no planet yet"
     std::string m_name;
 
-    // What failed goes on standard error, with the reason the system gave,
-    // if it gave one.
-    const auto fail = [](const char* what, int reason) {
-        if (reason != 0)
-            std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
-        else
-            std::fprintf(stderr, "hottest-planet: %s\n", what);
-        return 1;
-    };
     const auto written = [] { return std::ferror(stdout) == 0; };
     // Once standard output has failed nothing more can be shown, so the
     // dialogue stops rather than wait for answers no one saw asked for. Nor
@@ -88,6 +92,18 @@ int main()
                 std::cout.flush();
         }
         return written();
+    };
+    // What failed goes on standard error, with the reason the system gave,
+    // if it gave one; at a terminal on a line of its own, not at the end of
+    // a prompt's.
+    const auto fail = [&](const char* what, int reason) {
+        if (tty(1))
+            show("\n");
+        if (reason != 0)
+            std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
+        else
+            std::fprintf(stderr, "hottest-planet: %s\n", what);
+        return 1;
     };
     // A temperature is read by one rule whatever the C++ library: an optional
     // sign, digits with at most one point, then, after a digit, an exponent
@@ -132,44 +148,51 @@ int main()
             std::cin.setstate(std::ios::failbit);
     };
 
-    // The upper-case copy has as many characters as the name, so only a
-    // four-letter name can be the stop word; copying the others, a locale
-    // look-up per character, would be wasted on a long list.
-    while (show("Enter the name of a planet: ") && std::cin >> name
-           && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
-        if (!show("Enter its average temperature: "))
-            break;
-        read(t);
-        // A read that failed at the end of input can never succeed, so the
-        // retry loop gives up there and the list ends without this planet.
-        while (!(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
-            if (!show("Invalid value!\nEnter a value greater than -459.67 degrees: "))
+    // Memory that runs out while a word is read would otherwise leave the
+    // stream bad and the list cut short, as if the input had ended.
+    std::cin.exceptions(std::ios::badbit);
+    try {
+        // The upper-case copy has as many characters as the name, so only a
+        // four-letter name can be the stop word; copying the others, a
+        // locale look-up per character, would be wasted on a long list.
+        while (show("Enter the name of a planet: ") && std::cin >> name
+               && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
+            // A name that the end of input cut off gets no prompt that could
+            // never be answered.
+            if (std::cin.eof() || !show("Enter its average temperature: "))
                 break;
-            std::cin.clear();
-            std::cin.ignore(100, '\n');
             read(t);
+            // A read that failed at the end of input can never succeed, so
+            // the retry loop gives up there and the list ends without this
+            // planet.
+            while (!(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
+                if (!show("Invalid value!\nEnter a value greater than -459.67 degrees: "))
+                    break;
+                std::cin.clear();
+                std::cin.ignore(100, '\n');
+                read(t);
+            }
+            if (std::cin.fail() || !written())
+                break;
+            if (t > max) {
+                max = t;
+                // The next prompt reads the name afresh, so it is handed
+                // over rather than copied: a long name's copy might not fit.
+                m_name.swap(name);
+            }
         }
-        if (std::cin.fail() || !written())
-            break;
-        if (t > max) {
-            max = t;
-            m_name = name;
-        }
+    } catch (const std::bad_alloc&) {
+        return fail("read error", ENOMEM);
     }
 
     // A refill flushes the output before it reads, so when both streams
     // failed, the read failed last, and errno holds its reason.
     const int reason = errno;
     const bool unread = std::ferror(stdin) != 0;
-    if (unread || !written()) {
-        // At a terminal the failure gets a line of its own, not the end of
-        // the prompt's.
-        if (tty(1))
-            show("\n");
-        // To the stream a read error looks like the end of input; the report
-        // would then be drawn from a list cut short.
+    // To the stream a read error looks like the end of input; the report
+    // would then be drawn from a list cut short.
+    if (unread || !written())
         return fail(unread ? "read error" : "write error", reason);
-    }
     // Ended at a terminal by its end-of-file key, the input leaves the cursor
     // after a prompt or a word, where the report would be hard to read.
     if (terminal && std::cin.eof())

@@ -79,13 +79,15 @@ const Dialogue dialogues[] = {
     {"a carriage return counts in the discard",
      "Mars\n" + std::string(99, 'x') + "\ry7\r\n8\r\nstop\r\n",
      N + T + R + R + N + hottest("Mars")},
-    {"Ctrl-Z alone is a name", "\x1a", N + T + nothing},
+    {"Ctrl-Z alone is a name", "\x1a\n", N + T + nothing},
     {"Ctrl-Z in a name", "P 5\nQ\x1a 7\nstop\n", N + T + N + T + N + hottest("Q\x1a")},
     {"Ctrl-Z as a temperature", "P\n\x1a\n5\nstop\n", N + T + R + N + hottest("P")},
     {"no input", "", N + nothing},
     {"only blanks", " \n\t\n", N + nothing},
     {"input ends at a name prompt", "Mercury 167 Venus 464", N + T + N + T + N + hottest("Venus")},
-    {"input ends at a temperature prompt", "Mercury 167 Venus", N + T + N + T + hottest("Mercury")},
+    {"input ends at a temperature prompt", "Mercury 167 Venus\n", N + T + N + T + hottest("Mercury")},
+    {"input ends in a name", "Mercury 167 Venus", N + T + N + hottest("Mercury")},
+    {"input ends in the first name", "Venus", N + nothing},
     {"input ends after a refused value", "Mercury 167 Venus -500", N + T + N + T + R + hottest("Mercury")},
     {"input ends while retrying", "Venus abc\n", N + T + R + nothing},
     {"input ends inside a number", "Venus 1e", N + T + nothing},
@@ -101,6 +103,15 @@ TEST(Arguments, AreIgnored)
     argv.emplace_back("STOP");
     const Result r = run("Mars 5\nstop\n", argv);
     EXPECT_EQ(r.out, N + T + N + hottest("Mars"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+// The null device is not a terminal: it gives the end of input at once.
+TEST(Streams, NullDeviceIsNoTerminal)
+{
+    const Result r = run("", program("</dev/null"));
+    EXPECT_EQ(r.out, N + nothing);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }

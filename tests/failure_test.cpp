@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -187,6 +189,68 @@ std::vector<Output> outputs()
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, FailedWrite, testing::ValuesIn(outputs()));
+
+// A read that fails keeps its own reason, even when a number out of range
+// was read just before it failed.
+TEST(Failures, ReadErrorKeepsItsReason)
+{
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
+    for (const std::string ahead : {"Mars ", "Mars 1e999"}) {
+        SCOPED_TRACE("input " + quoted(ahead) + ", then none yet");
+        Session s(program(), std::chrono::seconds(20), Streams::restless, 0, ahead);
+        const Result r = s.finish(false);
+        EXPECT_EQ(r.out, ask_name + ask_temp);
+        expect_failure(r, "read error", EAGAIN);
+    }
+}
+
+// A read that failed is not tried again: the program ends at once, though
+// more input might come. The second read of standard input is made to fail.
+TEST(Failures, FailedReadIsNotTriedAgain)
+{
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    // How many reads, of any file, the program makes before its first of
+    // standard input.
+    const std::string trace = scratch(".trace");
+    run("stop\n", traced({"-e", "trace=read", "-o", trace}));
+    std::ifstream in(trace);
+    int before = 0;
+    for (std::string line; std::getline(in, line) && line.rfind("read(0,", 0) != 0;)
+        ++before;
+    std::remove(trace.c_str());
+    const std::string when = "inject=read:error=EIO:when=" + std::to_string(before + 2);
+    Session s(traced({"-e", "trace=read", "-e", when, "-o", "/dev/null"}), std::chrono::seconds(10));
+    s.send("Mars ");
+    const Result r = s.finish(false);
+    EXPECT_EQ(r.out, ask_name + ask_temp);
+    expect_failure(r, "read error", EIO);
+}
+
+// Memory that runs out while a word is read is reported; the list is not
+// taken for ended, and the program does not crash.
+TEST(Failures, WordLongerThanMemory)
+{
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "wine does not start under a limit on address space";
+    if (std::getenv("ASAN_OPTIONS") != nullptr)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    const std::string word(96 << 20, '7');
+    const auto limited = program("", "ulimit -v 65536; ");
+    {
+        SCOPED_TRACE("a name of 96 MiB in 64 MiB");
+        const Result r = run("Mars 5 " + word, limited);
+        EXPECT_EQ(r.out, ask_name + ask_temp + ask_name);
+        expect_failure(r, "read error", ENOMEM);
+    }
+    {
+        SCOPED_TRACE("a temperature of 96 MiB in 64 MiB");
+        const Result r = run("Mars " + word, limited);
+        EXPECT_EQ(r.out, ask_name + ask_temp);
+        expect_failure(r, "read error", ENOMEM);
+    }
+}
 
 TEST(Failures, UnreadableInputGetsNoReport)
 {

@@ -84,6 +84,23 @@ bool reads_fail()
     return platform() != Platform::semihosted;
 }
 
+const char* no_strace()
+{
+    if (platform() != Platform::native)
+        return "strace would trace the emulator, not the program";
+    static const bool works = std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+    return works ? nullptr : "strace is not installed, or may not trace here";
+}
+
+std::vector<std::string> traced(const std::vector<std::string>& options, const std::vector<std::string>& argv)
+{
+    // LeakSanitizer, in the sanitizer build, cannot work under ptrace.
+    std::vector<std::string> line{"strace", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+    line.insert(line.end(), options.begin(), options.end());
+    line.insert(line.end(), argv.begin(), argv.end());
+    return line;
+}
+
 bool flushes_on_refill()
 {
     static const bool refill = [] {
@@ -96,7 +113,8 @@ bool flushes_on_refill()
     return refill;
 }
 
-Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit, Streams streams, size_t room)
+Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit, Streams streams, size_t room,
+                 const std::string& ahead)
     : crlf_(streams == Streams::terminal || platform() == Platform::windows), streams_(streams),
       deadline_(std::chrono::steady_clock::now() + limit)
 {
@@ -126,6 +144,9 @@ Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limi
         const std::string filler(filler_, '#');
         check(::write(out[1], filler.data(), filler.size()) == static_cast<ssize_t>(filler.size()), "write");
     }
+    if (streams == Streams::restless)
+        check(::fcntl(in[0], F_SETFL, O_NONBLOCK) == 0, "fcntl");
+    check(::write(in[1], ahead.data(), ahead.size()) == static_cast<ssize_t>(ahead.size()), "write");
     check(::pipe2(err, O_CLOEXEC) == 0, "pipe");
 
     posix_spawn_file_actions_t actions;
@@ -185,9 +206,15 @@ void Session::close_output()
     close_fd(out_);
 }
 
-void Session::close_input()
+void Session::forget_sent()
 {
     pending_.clear();
+    sent_ = 0;
+}
+
+void Session::close_input()
+{
+    forget_sent();
     close_fd(in_);
 }
 
@@ -220,13 +247,15 @@ template <class Done> bool Session::pump(Done done)
             if (p.revents == 0)
                 continue;
             if (p.fd == in_) {
-                const ssize_t w = ::write(in_, pending_.data(), pending_.size());
-                if (w >= 0)
-                    pending_.erase(0, static_cast<size_t>(w));
-                else if (errno == EPIPE)
+                // Sent bytes are counted, not cut off the front, which would
+                // take quadratic time on a long input.
+                const ssize_t w = ::write(in_, pending_.data() + sent_, pending_.size() - sent_);
+                if (w < 0 && errno == EPIPE)
                     close_input(); // the program stopped reading
-                else
+                else if (w < 0)
                     check(errno == EAGAIN || errno == EINTR, "write");
+                else if ((sent_ += static_cast<size_t>(w)) == pending_.size())
+                    forget_sent();
                 continue;
             }
             char buf[65536];
@@ -336,7 +365,7 @@ std::string dialogue(const std::string& input)
                 c = static_cast<char>(c - 'a' + 'A');
         return word == "STOP";
     };
-    while (in >> name && !stop(name)) {
+    while (in >> name && !stop(name) && !in.eof()) {
         out += ask_temp;
         in >> t;
         while (!(in.fail() && in.eof()) && (in.fail() || t <= -459.67)) {

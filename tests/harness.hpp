@@ -47,6 +47,14 @@ std::vector<std::string> program(const std::string& redirect = "", const std::st
 // every prompt by hand.
 bool flushes_on_refill();
 
+// Whether strace can trace the program here, and why not when it cannot:
+// under an emulator it would see the emulator's system calls.
+const char* no_strace();
+// `argv` run under strace with these options, which name where the trace
+// goes.
+std::vector<std::string> traced(const std::vector<std::string>& options,
+                                const std::vector<std::string>& argv = command());
+
 // Where a session's program reads and writes its dialogue.
 enum class Streams {
     pipes,    // one pipe each way
@@ -55,15 +63,18 @@ enum class Streams {
     narrow,   // standard output a pipe with room for only `room` more bytes,
               // read once the program has ended: a write that does not fit
               // fails at once (EAGAIN), and a later one that fits succeeds
+    restless, // standard input a pipe in non-blocking mode: a read that
+              // finds it empty fails at once (EAGAIN) rather than wait
 };
 
 // One running program, fed and read over pipes or a terminal; its standard
-// error is always a pipe of its own.
+// error is always a pipe of its own. `ahead` is in its standard input
+// before it starts.
 class Session {
 public:
     explicit Session(const std::vector<std::string>& argv = program(),
                      std::chrono::seconds limit = std::chrono::seconds(20), Streams streams = Streams::pipes,
-                     size_t room = 0);
+                     size_t room = 0, const std::string& ahead = "");
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -84,6 +95,7 @@ public:
 private:
     template <class Done> bool pump(Done done);
     void close_input();
+    void forget_sent();
 
     void take(int fd, const char* bytes, size_t n);
 
@@ -95,7 +107,8 @@ private:
     Streams streams_;
     size_t filler_ = 0; // bytes put in a narrow pipe before the program's
     bool closing_ = false;
-    std::string pending_;
+    std::string pending_; // bytes to send, of which the first `sent_` are sent
+    size_t sent_ = 0;
     bool held_out_ = false; // a CR held back from the output, and from the errors
     bool held_err_ = false;
     Result result_;

@@ -65,40 +65,77 @@ TEST(Prompts, ReportComesAtEndOfInput)
     converse({{"Mars 5\n", ask_temp + ask_name}}, hottest("Mars"));
 }
 
+struct Calls {
+    int reads = 0;  // of standard input
+    int writes = 0; // of standard output
+};
+
+// The system calls the program makes to read and write its dialogue for
+// `input`, fed through a pipe or from a file; the dialogue must be exact.
+Calls calls(const std::string& input, bool from_file)
+{
+    const std::string trace = scratch(".trace");
+    const std::string file = scratch(".in");
+    std::vector<std::string> argv = command();
+    if (from_file) {
+        std::ofstream(file, std::ios::binary) << input;
+        argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$@\" <'" + file + "'", "sh"});
+    }
+    const Result r = run(from_file ? "" : input, traced({"-f", "-e", "trace=read,readv,write,writev", "-o", trace}, argv));
+    EXPECT_EQ(r.out, dialogue(input));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+
+    std::ifstream in(trace);
+    Calls n;
+    for (std::string line; std::getline(in, line);) {
+        for (const char* call : {" read(0,", " readv(0,"})
+            n.reads += line.find(call) != std::string::npos;
+        for (const char* call : {" write(1,", " writev(1,"})
+            n.writes += line.find(call) != std::string::npos;
+    }
+    std::remove(trace.c_str());
+    std::remove(file.c_str());
+    return n;
+}
+
+std::string hundred_planets()
+{
+    std::string list;
+    for (int i = 0; i < 100; ++i)
+        list += "P" + std::to_string(i) + " 5\n";
+    return list + "stop\n";
+}
+
 // Where the C library flushes on refill, a piped list costs a write per
 // output buffer, not one per prompt; where the program flushes by hand, each
 // prompt is a write of its own.
 TEST(Prompts, WritesForAPipedList)
 {
-    if (platform() != Platform::native)
-        GTEST_SKIP() << "strace would count the emulator's writes, not the program's";
-    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "strace is not installed, or may not trace here";
-    std::string list;
-    for (int i = 0; i < 100; ++i)
-        list += "P" + std::to_string(i) + " 5\n";
-    list += "stop\n";
-    const std::string trace = scratch(".trace");
-    // LeakSanitizer, in the sanitizer build, cannot work under ptrace.
-    std::vector<std::string> argv{
-        "strace", "-f", "-qq", "-e", "trace=write,writev", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", trace};
-    argv.insert(argv.end(), command().begin(), command().end());
-    const Result r = run(list, argv);
-    EXPECT_EQ(r.out, dialogue(list));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-
-    std::ifstream in(trace);
-    int writes = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" write(1,") != std::string::npos || line.find(" writev(1,") != std::string::npos)
-            ++writes;
-    std::remove(trace.c_str());
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    const std::string list = hundred_planets();
+    const Calls n = calls(list, false);
     const int prompts = 201;
     if (flushes_on_refill())
-        EXPECT_LE(writes, 3) << "the whole dialogue fits in one buffer";
+        EXPECT_LE(n.writes, 3) << "the whole dialogue fits in one buffer";
     else
-        EXPECT_GE(writes, prompts);
+        EXPECT_GE(n.writes, prompts);
+    // Input is read in buffers of at least 1024 bytes, the smallest among the
+    // C libraries, not a byte at a time.
+    EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);
+}
+
+// No one waits on a prompt to answer from a file, so on every build the
+// output goes out as its buffer fills.
+TEST(Prompts, WritesForAListFromAFile)
+{
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    const std::string list = hundred_planets();
+    const Calls n = calls(list, true);
+    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 1024) + 3);
+    EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);
 }
 
 } // namespace

@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                end_key,
                "\n" + hottest("Mars")},
         Typing{"end key first", {}, end_key, "\n" + nothing},
+        // The first press hands over the name, the second ends the input:
+        // there is no temperature prompt that could not be answered.
+        Typing{"end key after a name",
+               {{"Mars\n", ask_temp}, {"5\n", ask_name}},
+               "Venus" + end_key + end_key,
+               "Venus\n" + hottest("Mars")},
         // The first press hands over the number, the second ends the input,
         // which the discard after the refusal must not wait past.
         Typing{"end key after a refused value",
