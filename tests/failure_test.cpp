@@ -105,14 +105,15 @@ TEST(Failures, WriteErrorWithReasonOne)
 
 // When input and output both fail, the failure reported is the one that
 // ended the dialogue, with its own reason: where a refill flushes before it
-// reads, the read failed last; where each prompt is flushed by hand, the
-// write failed before any read.
+// reads, or where input from a file is not flushed by hand, the read failed
+// last; where each prompt is flushed by hand, the write failed before any
+// read. wine takes a directory for a file.
 TEST(Failures, EachFailureKeepsItsOwnReason)
 {
     if (!reads_fail())
         GTEST_SKIP() << reads_never_fail;
     const Result r = run("", program("</ >/dev/full"));
-    if (flushes_on_refill())
+    if (flushes_on_refill() || platform() == Platform::windows)
         expect_failure(r, "read error", EISDIR);
     else
         expect_failure(r, "write error", ENOSPC);
@@ -196,6 +197,8 @@ TEST(Failures, ReadErrorKeepsItsReason)
 {
     if (!reads_fail())
         GTEST_SKIP() << reads_never_fail;
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "wine waits on an empty pipe in non-blocking mode rather than fail the read";
     for (const std::string ahead : {"Mars ", "Mars 1e999"}) {
         SCOPED_TRACE("input " + quoted(ahead) + ", then none yet");
         Session s(program(), std::chrono::seconds(20), Streams::restless, 0, ahead);
@@ -232,8 +235,8 @@ TEST(Failures, FailedReadIsNotTriedAgain)
 // taken for ended, and the program does not crash.
 TEST(Failures, WordLongerThanMemory)
 {
-    if (platform() == Platform::windows)
-        GTEST_SKIP() << "wine does not start under a limit on address space";
+    if (platform() != Platform::native)
+        GTEST_SKIP() << "the emulator does not start under a limit on address space";
     if (std::getenv("ASAN_OPTIONS") != nullptr)
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
     const std::string word(96 << 20, '7');

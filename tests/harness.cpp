@@ -415,7 +415,12 @@ void expect_failure(const Result& r, const char* what, int reason)
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
     if (platform() == Platform::native) {
-        EXPECT_EQ(r.err, std::string("hottest-planet: ") + what + ": " + std::strerror(reason) + "\n");
+        // The words are the C library's own; musl words these two its own way.
+        const std::string line = std::string("hottest-planet: ") + what + ": ";
+        const std::string musl = reason == EIO ? "I/O error" : reason == ENOMEM ? "Out of memory" : "";
+        if (musl.empty() || r.err != line + musl + "\n") {
+            EXPECT_EQ(r.err, line + std::strerror(reason) + "\n");
+        }
         return;
     }
     const std::string head = std::string("hottest-planet: ") + what;
