@@ -2,6 +2,7 @@
 
 #include "harness.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,7 +164,8 @@ TEST_P(FailedWrite, EndsTheOutputThere)
         GTEST_SKIP() << narrow_on_windows;
     const std::string& input = GetParam().input;
     const std::string whole = dialogue(input);
-    for (const size_t end : ends(whole)) {
+    const std::vector<size_t> at = ends(whole);
+    for (const size_t end : at) {
         for (const size_t room : {end, end == 0 ? end : end - 1}) {
             SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
             Session s(program(), std::chrono::seconds(20), Streams::narrow, room);
@@ -170,6 +173,7 @@ TEST_P(FailedWrite, EndsTheOutputThere)
             const Result r = s.finish();
             ASSERT_FALSE(r.timed_out);
             EXPECT_EQ(r.out, whole.substr(0, r.out.size())) << "written after a failure";
+            EXPECT_NE(std::find(at.begin(), at.end(), r.out.size()), at.end()) << "a text written in part";
             if (room >= whole.size()) {
                 EXPECT_EQ(r.out, whole);
                 EXPECT_EQ(r.status, 0);
@@ -283,6 +287,39 @@ TEST(Failures, FailedRefusalEndsTheDialogue)
     const Result r = s.finish(false);
     EXPECT_EQ(r.out, ask_name);
     expect_failure(r, "write error", EAGAIN);
+}
+
+// Where each prompt is flushed by hand, a prompt or a refusal that cannot be
+// written ends the dialogue before the next answer is read.
+TEST(Failures, FailedPromptEndsTheDialogueAtOnce)
+{
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << narrow_on_windows;
+    if (flushes_on_refill())
+        GTEST_SKIP() << "where a refill flushes the prompt, its failure shows once the answer has come";
+    for (const auto& [room, input] : {std::pair{ask_name.size(), std::string("Venus\n")},
+                                      std::pair{ask_name.size() + ask_temp.size(), std::string("Venus abc\n")}}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes, input " + quoted(input));
+        Session s(program(), std::chrono::seconds(20), Streams::narrow, room);
+        s.send(input);
+        const Result r = s.finish(false);
+        EXPECT_EQ(r.out, dialogue(input).substr(0, room));
+        expect_failure(r, "write error", EAGAIN);
+    }
+}
+
+// The report is the last write, and its failure is reported too.
+TEST(Failures, FailedReportIsReported)
+{
+    std::string list;
+    for (int i = 0; i < 8; ++i)
+        list += "P" + std::to_string(i) + " 5\n";
+    list += "stop\n";
+    const std::string file = scratch(".out");
+    // The prompts take 500 bytes, and the report crosses the limit of 512.
+    const Result r = run(list, program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
+    std::remove(file.c_str());
+    expect_failure(r, "write error", EFBIG);
 }
 
 // A reader that has gone ends the program by SIGPIPE, as for any Unix tool.

@@ -423,10 +423,21 @@ void expect_failure(const Result& r, const char* what, int reason)
         }
         return;
     }
+    // wine passes on the system's own reasons for writes to a full disk or
+    // to a closed output.
+    if (platform() == Platform::windows && std::string(what) == "write error"
+        && (reason == ENOSPC || reason == EBADF)) {
+        EXPECT_EQ(r.err, std::string("hottest-planet: ") + what + ": " + std::strerror(reason) + "\n");
+        return;
+    }
     const std::string head = std::string("hottest-planet: ") + what;
     EXPECT_EQ(r.err.compare(0, head.size(), head), 0) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n') << r.err;
+    // A failure that came without a reason is told without one, not as the
+    // words for no error.
+    for (const char* none : {": Success\n", ": No error\n"})
+        EXPECT_EQ(r.err.find(none), std::string::npos) << r.err;
     GTEST_SKIP() << "reason not compared, as "
                  << (platform() == Platform::windows ? "wine gives its own" : "qemu's semihosting does not pass it on")
                  << "; the program said: " << r.err;

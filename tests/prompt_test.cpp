@@ -81,7 +81,8 @@ Calls calls(const std::string& input, bool from_file)
         std::ofstream(file, std::ios::binary) << input;
         argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$@\" <'" + file + "'", "sh"});
     }
-    const Result r = run(from_file ? "" : input, traced({"-f", "-e", "trace=read,readv,write,writev", "-o", trace}, argv));
+    const Result r =
+        run(from_file ? "" : input, traced({"-f", "-e", "trace=read,readv,write,writev", "-o", trace}, argv));
     EXPECT_EQ(r.out, dialogue(input));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);

@@ -79,6 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
                "-500" + invalid + ask_again + "\n" + nothing},
         Typing{"stop word", {{"Mars\n", ask_temp}, {"5\n", ask_name}}, "stop\n", "stop\n" + hottest("Mars")}));
 
+// Only input from a terminal gets a line end before the report: output to
+// a terminal alone does not.
+TEST_F(Terminal, InputFromElsewhereGetsNoLineEnd)
+{
+    Session s(program("</dev/null"), std::chrono::seconds(10), Streams::terminal);
+    const Result r = s.finish(false);
+    EXPECT_EQ(r.out, ask_name + nothing);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 // Output that fails is reported at once, not after an answer that no one
 // saw asked for.
 TEST_F(Terminal, FailedOutputEndsBeforeTheFirstAnswer)
