@@ -43,16 +43,30 @@ need_presets() {
         || skip "CMake $v is older than 3.25, which the presets of ./dev $1 need"
 }
 
-# Runs ./dev $1 in two clean clones of the last commit, $work/one and
-# $work/two.
+# A check of the last commit that passed once passes again until the commit
+# or this script changes: the stamp in the build folder names both.
+stamp=$build/packaging-$what.passed
+key=
+passed_before() {
+    key="$(git -C "$source" rev-parse HEAD) $(sha256sum <"${BASH_SOURCE[0]}" | cut -d' ' -f1)"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+        echo "passed before at this commit, with this check: not run again"
+        exit 0
+    fi
+}
+
+# Runs ./dev $1 in two clean clones of the last commit, $work/one under
+# umask 077 and $work/two under umask 022.
 in_two_clones() {
     git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "the source is not a git checkout"
     need_presets "$1"
+    passed_before
     [ -z "$(git -C "$source" status --porcelain --untracked-files=no)" ] \
         || echo "note: the work tree has changes that are not committed; this checks the last commit"
-    for clone in one two; do
-        git clone -q "$source" "$work/$clone"
-        "$work/$clone/dev" "$1" >"$work/$clone.log" 2>&1 || fail "./dev $1: $(cat "$work/$clone.log")"
+    for clone in one:077 two:022; do
+        git clone -q "$source" "$work/${clone%:*}"
+        (umask "${clone#*:}" && "$work/${clone%:*}/dev" "$1") >"$work/${clone%:*}.log" 2>&1 \
+            || fail "./dev $1: $(cat "$work/${clone%:*}.log")"
     done
 }
 
@@ -76,7 +90,7 @@ manual)
     # The page is clean, and shows the program's six texts whole, with
     # single spaces and no hyphen or break, at every width.
     command -v groff >/dev/null || skip "groff is not installed"
-    page=$source/doc/hottest-planet.1
+    page=$build/doc/hottest-planet.1
     texts=('"Enter the name of a planet: "' '"Enter its average temperature: "' '"Invalid value!"'
         '"Enter a value greater than -459.67 degrees: "' '"The hottest planet is: "' '"Nothing Entered!"')
     for width in 60 80 100 132; do
@@ -93,6 +107,7 @@ manual)
         mandoc -Tlint "$page" >>"$work/warnings" 2>&1 || true
     fi
     [ ! -s "$work/warnings" ] || fail "the manual page has warnings: $(cat "$work/warnings")"
+    grep -q "^\.TH .* \"hottest-planet $version\" " "$page" || fail "the manual page does not name version $version"
     ;;
 package)
     for tool in dpkg-deb dpkg-shlibdeps file; do
@@ -114,8 +129,24 @@ release)
     # What ./dev package makes from two clean clones of the last commit must
     # be the same byte for byte, pass lintian and be hardened.
     in_two_clones package
-    debs=("$work"/one/build/release/hottest-planet_"$version"_*.deb)
-    cmp "${debs[0]}" "$work/two/build/release/$(basename "${debs[0]}")" || fail "two packages of one commit differ"
+    debs=("$work"/one/build/package/hottest-planet_"$version"_*.deb)
+    cmp "${debs[0]}" "$work/two/build/package/$(basename "${debs[0]}")" \
+        || fail "two packages of one commit, made under umask 077 and 022, differ"
+    dpkg-deb -c "${debs[0]}" >"$work/contents"
+    ! grep -v -e '^drwxr-xr-x root/root ' -e '^-rw-r--r-- root/root ' -e '^-rwxr-xr-x root/root .*/bin/hottest-planet$' \
+        "$work/contents" || fail "files or folders in the package without their standard mode and owner"
+
+    # Making the package leaves the record of a user's own install alone:
+    # the README's removal command removes exactly what that install put in
+    # place.
+    (
+        cd "$work/two"
+        cmake --workflow --preset release >/dev/null
+        cmake --install build/release --prefix "$work/mine" >/dev/null
+        ./dev package >/dev/null 2>&1
+        xargs -d '\n' rm -f -- <build/release/install_manifest.txt
+    ) || fail "an install, the package and the removal failed"
+    [ -z "$(find "$work/mine" -type f)" ] || fail "the removal left files of the install: $(find "$work/mine" -type f)"
     command -v lintian >/dev/null || skip "lintian is not installed"
     lintian --fail-on error,warning --pedantic --info "${debs[0]}" 2>/dev/null || fail "lintian found errors or warnings"
     command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
@@ -123,8 +154,9 @@ release)
     # Debian 12's own C start files lack the control-flow protection marks,
     # so no program on it has them; the program's own code is checked.
     hardening-check --nocfprotection "$work/root/usr/bin/hottest-planet" || fail "the program is not hardened"
-    readelf -n "$work/one/build/release/CMakeFiles/hottest-planet.dir/main.cpp.o" | grep -q 'IBT, SHSTK' \
+    readelf -n "$work/one/build/package/CMakeFiles/hottest-planet.dir/main.cpp.o" | grep -q 'IBT, SHSTK' \
         || fail "main.cpp is not built with control-flow protection"
+    echo "$key" >"$stamp"
     ;;
 dist)
     # What ./dev release makes from two clean clones of the last commit must
@@ -174,8 +206,13 @@ dist)
     for text in LICENSE.txt README.txt hottest-planet.txt; do
         ! grep -q $'[^\r]$' "$work/$windows/$text" || fail "$text has lines that do not end with CR LF"
     done
-    x86_64-w64-mingw32-objdump -p "$work/$windows/hottest-planet.exe" | grep DYNAMIC_BASE >/dev/null \
-        || fail "the Windows program is not built for address space layout randomisation"
+    # What README.md says of the Windows program.
+    x86_64-w64-mingw32-objdump -p "$work/$windows/hottest-planet.exe" >"$work/pe"
+    for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+        grep -q "$flag" "$work/pe" || fail "the Windows program lacks $flag"
+    done
+    x86_64-w64-mingw32-nm "$work/one/build/release-tree/build/mingw/CMakeFiles/hottest-planet.dir/main.cpp.obj" \
+        | grep -q ' U __stack_chk_fail$' || fail "the Windows program is not built with stack protection"
     if [ -z "${WINEPREFIX:-}" ]; then
         export WINEPREFIX=$work/wine WINEDEBUG=-all
         trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -199,6 +236,7 @@ dist)
     [ "$(id -u)" -eq 0 ] || jail=(unshare -r chroot "$work/empty")
     "${jail[@]}" /hottest-planet </dev/null >/dev/null 2>&1 || skip "a program cannot be run in an empty root here"
     converse "the Linux program in an empty root" "${jail[@]}" /hottest-planet
+    echo "$key" >"$stamp"
     ;;
 *)
     fail "unknown check $what"
