@@ -155,9 +155,27 @@ void PrintTo(const Output& o, std::ostream* os)
 
 class FailedWrite : public testing::TestWithParam<Output> {};
 
+// What a run whose output had room for `room` bytes must give: the
+// dialogue `whole` up to a write that failed, cut after a text, at one of
+// `at`.
+void expect_cut(const Result& r, const std::string& whole, const std::vector<size_t>& at, size_t room)
+{
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, whole.substr(0, r.out.size())) << "written after a failure";
+    EXPECT_NE(std::find(at.begin(), at.end(), r.out.size()), at.end()) << "a text written in part";
+    if (room >= whole.size()) {
+        EXPECT_EQ(r.out, whole);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+    } else {
+        expect_failure(r, "write error", EAGAIN);
+    }
+}
+
 // Output that fails at the end of any text, or just before it: what reached
 // standard output is the dialogue up to the failed write and nothing after
-// it, and the failure is reported.
+// it, and the failure is reported. Input comes through a pipe, and from a
+// file, which is not read in the same way.
 TEST_P(FailedWrite, EndsTheOutputThere)
 {
     if (platform() == Platform::windows)
@@ -165,24 +183,20 @@ TEST_P(FailedWrite, EndsTheOutputThere)
     const std::string& input = GetParam().input;
     const std::string whole = dialogue(input);
     const std::vector<size_t> at = ends(whole);
-    for (const size_t end : at) {
-        for (const size_t room : {end, end == 0 ? end : end - 1}) {
-            SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
-            Session s(program(), std::chrono::seconds(20), Streams::narrow, room);
-            s.send(input);
-            const Result r = s.finish();
-            ASSERT_FALSE(r.timed_out);
-            EXPECT_EQ(r.out, whole.substr(0, r.out.size())) << "written after a failure";
-            EXPECT_NE(std::find(at.begin(), at.end(), r.out.size()), at.end()) << "a text written in part";
-            if (room >= whole.size()) {
-                EXPECT_EQ(r.out, whole);
-                EXPECT_EQ(r.status, 0);
-                EXPECT_EQ(r.err, "");
-            } else {
-                expect_failure(r, "write error", EAGAIN);
+    const std::string file = scratch(".in");
+    std::ofstream(file, std::ios::binary) << input;
+    for (const bool from_file : {false, true}) {
+        for (const size_t end : at) {
+            for (const size_t room : {end, end == 0 ? end : end - 1}) {
+                SCOPED_TRACE(std::string(from_file ? "from a file" : "piped") + ", room for " + std::to_string(room)
+                             + " bytes");
+                Session s(program(from_file ? "<'" + file + "'" : ""), std::chrono::seconds(20), Streams::narrow, room);
+                s.send(from_file ? "" : input);
+                expect_cut(s.finish(), whole, at, room);
             }
         }
     }
+    std::remove(file.c_str());
 }
 
 std::vector<Output> outputs()
