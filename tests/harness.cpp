@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -383,6 +386,48 @@ std::string dialogue(const std::string& input)
         out += ask_name;
     }
     return out + (max != -460 ? hottest(m_name) : nothing);
+}
+
+std::vector<std::string> screen(const std::string& line)
+{
+    if (std::system("tmux -V >/dev/null 2>&1") != 0)
+        return {};
+    const std::string script = scratch(".sh");
+    {
+        std::ofstream out(script);
+        out << "set --";
+        for (const auto& word : command())
+            out << " '" << word << "'";
+        // The line ends with its status, which tells that it has ended.
+        out << "\n" << line << "\necho \"status $?\"\nexec sleep 60\n";
+    }
+    // A server of this test's own. The screen is taller than tmux's first
+    // one, so that no line is pushed off when it takes its size.
+    const std::string tmux = "tmux -L " + std::filesystem::path(script).stem().string() + " ";
+    const std::string start = tmux + "-f /dev/null new-session -d -x 250 -y 50 \"sh '" + script + "'\"";
+    std::vector<std::string> lines;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool ended = std::system(start.c_str()) != 0;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        lines.clear();
+        if (FILE* pane = ::popen((tmux + "capture-pane -p").c_str(), "r")) {
+            char buf[512];
+            while (std::fgets(buf, sizeof buf, pane) != nullptr) {
+                std::string text(buf);
+                while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+                    text.pop_back();
+                lines.push_back(text);
+                ended = ended || text.rfind("status ", 0) == 0;
+            }
+            ::pclose(pane);
+        }
+    }
+    std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
+    std::remove(script.c_str());
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
 }
 
 std::string scratch(const std::string& suffix)

@@ -115,6 +115,13 @@ private:
     std::chrono::steady_clock::time_point deadline_;
 };
 
+// The lines that a terminal 250 columns wide shows once the shell command
+// `line` has run in it, with the program's command line in "$@", and then
+// "status" and its exit status: the screen as tmux draws it, where wine's
+// console, which writes escape sequences of its own, shows what a Unix
+// terminal shows. Empty when tmux is missing.
+std::vector<std::string> screen(const std::string& line);
+
 // The program's own texts, byte for byte.
 inline const std::string ask_name = "Enter the name of a planet: ";
 inline const std::string ask_temp = "Enter its average temperature: ";

@@ -109,4 +109,33 @@ TEST_F(Terminal, FailureLineStartsALineOfItsOwn)
     expect_failure(r, "read error", EBADF);
 }
 
+// On the screen, where a Windows console draws in its own way too: a failure
+// starts a line of its own, and a Ctrl-Z piped in is data, though the output
+// is a terminal.
+TEST(Screen, FailureStartsALineOfItsOwn)
+{
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
+    const auto lines = screen("\"$@\" <&-");
+    if (lines.empty())
+        GTEST_SKIP() << "tmux is not installed";
+    ASSERT_EQ(lines.size(), 3U) << testing::PrintToString(lines);
+    // wine's console may draw the error line, which goes another way, first.
+    const bool swapped = platform() == Platform::windows && lines[1] + " " == ask_name;
+    EXPECT_EQ(lines[swapped ? 1 : 0] + " ", ask_name);
+    EXPECT_EQ(lines[swapped ? 0 : 1].rfind("hottest-planet: read error", 0), 0U) << lines[swapped ? 0 : 1];
+    EXPECT_EQ(lines[2], "status 1");
+}
+
+TEST(Screen, PipedCtrlZIsData)
+{
+    const auto lines = screen("printf 'P 5\\nQ\\032 7\\nstop\\n' | \"$@\"");
+    if (lines.empty())
+        GTEST_SKIP() << "tmux is not installed";
+    ASSERT_EQ(lines.size(), 2U) << testing::PrintToString(lines);
+    const std::string report = "The hottest planet is: Q";
+    EXPECT_EQ(lines[0].rfind(ask_name + ask_temp + ask_name + ask_temp + ask_name + report, 0), 0U) << lines[0];
+    EXPECT_EQ(lines[1], "status 0");
+}
+
 } // namespace
