@@ -257,18 +257,14 @@ TEST(Failures, WordLongerThanMemory)
         GTEST_SKIP() << "the emulator does not start under a limit on address space";
     if (std::getenv("ASAN_OPTIONS") != nullptr)
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-    const std::string word(96 << 20, '7');
+    // Neither fits in 64 MiB of address space with the program around it.
+    const size_t size = 48 << 20;
     const auto limited = program("", "ulimit -v 65536; ");
-    {
-        SCOPED_TRACE("a name of 96 MiB in 64 MiB");
-        const Result r = run("Mars 5 " + word, limited);
-        EXPECT_EQ(r.out, ask_name + ask_temp + ask_name);
-        expect_failure(r, "read error", ENOMEM);
-    }
-    {
-        SCOPED_TRACE("a temperature of 96 MiB in 64 MiB");
-        const Result r = run("Mars " + word, limited);
-        EXPECT_EQ(r.out, ask_name + ask_temp);
+    for (const auto& [before, shown] :
+         {std::pair{"Mars 5 ", ask_name + ask_temp + ask_name}, std::pair{"Mars ", ask_name + ask_temp}}) {
+        SCOPED_TRACE(std::string("a word of 48 MiB after ") + quoted(before));
+        const Result r = run(before + std::string(size, '7'), limited);
+        EXPECT_EQ(r.out, shown);
         expect_failure(r, "read error", ENOMEM);
     }
 }
