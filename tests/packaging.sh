@@ -136,17 +136,19 @@ release)
     ! grep -v -e '^drwxr-xr-x root/root ' -e '^-rw-r--r-- root/root ' -e '^-rwxr-xr-x root/root .*/bin/hottest-planet$' \
         "$work/contents" || fail "files or folders in the package without their standard mode and owner"
 
-    # Making the package leaves the record of a user's own install alone:
-    # the README's removal command removes exactly what that install put in
-    # place.
+    # Making the package, here with a maintainer of its own, leaves the
+    # record of a user's own install alone: the README's removal command
+    # removes exactly what that install put in place.
     (
         cd "$work/two"
         cmake --workflow --preset release >/dev/null
         cmake --install build/release --prefix "$work/mine" >/dev/null
-        ./dev package >/dev/null 2>&1
+        DEBFULLNAME="A Packager" DEBEMAIL=packager@example.net ./dev package >/dev/null 2>&1
         xargs -d '\n' rm -f -- <build/release/install_manifest.txt
     ) || fail "an install, the package and the removal failed"
     [ -z "$(find "$work/mine" -type f)" ] || fail "the removal left files of the install: $(find "$work/mine" -type f)"
+    [ "$(dpkg-deb -f "$work/two/build/package/$(basename "${debs[0]}")" Maintainer)" = "A Packager <packager@example.net>" ] \
+        || fail "DEBFULLNAME and DEBEMAIL do not name the maintainer"
     command -v lintian >/dev/null || skip "lintian is not installed"
     lintian --fail-on error,warning --pedantic --info "${debs[0]}" 2>/dev/null || fail "lintian found errors or warnings"
     command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
