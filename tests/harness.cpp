@@ -388,7 +388,7 @@ std::string dialogue(const std::string& input)
     return out + (max != -460 ? hottest(m_name) : nothing);
 }
 
-std::vector<std::string> screen(const std::string& line)
+std::vector<std::string> screen(const std::string& line, const std::vector<Keys>& typing)
 {
     if (std::system("tmux -V >/dev/null 2>&1") != 0)
         return {};
@@ -406,22 +406,34 @@ std::vector<std::string> screen(const std::string& line)
     const std::string tmux = "tmux -L " + std::filesystem::path(script).stem().string() + " ";
     const std::string start = tmux + "-f /dev/null new-session -d -x 250 -y 50 \"sh '" + script + "'\"";
     std::vector<std::string> lines;
+    // Reads the screen until it shows `text` at the start of a line, or the
+    // time is up.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool ended = std::system(start.c_str()) != 0;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        lines.clear();
-        if (FILE* pane = ::popen((tmux + "capture-pane -p").c_str(), "r")) {
-            char buf[512];
-            while (std::fgets(buf, sizeof buf, pane) != nullptr) {
-                std::string text(buf);
-                while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-                    text.pop_back();
-                lines.push_back(text);
-                ended = ended || text.rfind("status ", 0) == 0;
+    const auto shows = [&](const std::string& text) {
+        for (;;) {
+            lines.clear();
+            bool found = false;
+            if (FILE* pane = ::popen((tmux + "capture-pane -p").c_str(), "r")) {
+                char buf[512];
+                while (std::fgets(buf, sizeof buf, pane) != nullptr) {
+                    std::string drawn(buf);
+                    while (!drawn.empty() && (drawn.back() == '\n' || drawn.back() == ' '))
+                        drawn.pop_back();
+                    lines.push_back(drawn);
+                    found = found || (drawn + " ").rfind(text, 0) == 0;
+                }
+                ::pclose(pane);
             }
-            ::pclose(pane);
+            if (found || std::chrono::steady_clock::now() >= deadline)
+                return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+    };
+    if (std::system(start.c_str()) == 0) {
+        for (const auto& [after, keys] : typing)
+            if (shows(after))
+                std::system((tmux + "send-keys " + keys).c_str());
+        shows("status ");
     }
     std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
     std::remove(script.c_str());

@@ -120,7 +120,13 @@ private:
 // "status" and its exit status: the screen as tmux draws it, where wine's
 // console, which writes escape sequences of its own, shows what a Unix
 // terminal shows. Empty when tmux is missing.
-std::vector<std::string> screen(const std::string& line);
+// `typing` is typed in steps, each once the screen shows its `after` at the
+// start of a line.
+struct Keys {
+    std::string after;
+    std::string keys; // as tmux send-keys takes them, such as "Mars Enter"
+};
+std::vector<std::string> screen(const std::string& line, const std::vector<Keys>& typing = {});
 
 // The program's own texts, byte for byte.
 inline const std::string ask_name = "Enter the name of a planet: ";
