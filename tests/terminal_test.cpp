@@ -127,6 +127,18 @@ TEST(Screen, FailureStartsALineOfItsOwn)
     EXPECT_EQ(lines[2], "status 1");
 }
 
+// The line end is for the screen, which output alone may reach.
+TEST(Screen, FailureEndsThePromptsLineThoughItGoesElsewhere)
+{
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
+    const auto lines = screen("\"$@\" <&- 2>/dev/null");
+    if (lines.empty())
+        GTEST_SKIP() << "tmux is not installed";
+    const std::vector<std::string> shown{ask_name.substr(0, ask_name.size() - 1), "status 1"};
+    EXPECT_EQ(lines, shown);
+}
+
 TEST(Screen, PipedCtrlZIsData)
 {
     const auto lines = screen("printf 'P 5\\nQ\\032 7\\nstop\\n' | \"$@\"");
