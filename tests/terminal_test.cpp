@@ -150,20 +150,28 @@ TEST(Screen, PipedCtrlZIsData)
     EXPECT_EQ(lines[1], "status 0");
 }
 
-// At a Windows console, Ctrl-Z and Enter end the input. The console echoes
-// them, and the report comes on a line of its own. The terminal's own
-// signal keys are turned off, so that Ctrl-Z reaches the console.
-TEST(Screen, CtrlZEndsTheInputAtAConsole)
+// At a Windows console, Ctrl-Z and Enter end the input; the console echoes
+// them, and the report comes on a line of its own. Ended by the stop word,
+// the report follows on the next line. The terminal's own signal keys are
+// turned off, so that Ctrl-Z reaches the console.
+TEST(Screen, TypedAtAConsole)
 {
     if (platform() != Platform::windows)
         GTEST_SKIP() << "only a Windows console ends the input with Ctrl-Z; the terminal tests type Ctrl-D";
-    const auto lines =
-        screen("stty -isig; \"$@\"", {{ask_name, "Mars Enter"}, {ask_temp, "5 Enter"}, {ask_temp + "5", "C-z Enter"}});
-    if (lines.empty())
-        GTEST_SKIP() << "tmux is not installed";
-    const std::vector<std::string> shown{
-        ask_name + "Mars", ask_temp + "5", ask_name + "^Z", "", "The hottest planet is: Mars", "status 0"};
-    EXPECT_EQ(lines, shown);
+    const std::string report = "The hottest planet is: Mars";
+    for (const auto& [last, shown] :
+         {std::pair{std::string("C-z Enter"), std::vector<std::string>{ask_name + "^Z", "", report}},
+          std::pair{std::string("stop Enter"), std::vector<std::string>{ask_name + "stop", report}}}) {
+        SCOPED_TRACE("typed last: " + last);
+        const auto lines =
+            screen("stty -isig; \"$@\"", {{ask_name, "Mars Enter"}, {ask_temp, "5 Enter"}, {ask_temp + "5", last}});
+        if (lines.empty())
+            GTEST_SKIP() << "tmux is not installed";
+        std::vector<std::string> expected{ask_name + "Mars", ask_temp + "5"};
+        expected.insert(expected.end(), shown.begin(), shown.end());
+        expected.emplace_back("status 0");
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 } // namespace
