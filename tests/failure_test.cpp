@@ -260,8 +260,9 @@ TEST(Failures, WordLongerThanMemory)
     // Neither fits in 64 MiB of address space with the program around it.
     const size_t size = 48 << 20;
     const auto limited = program("", "ulimit -v 65536; ");
-    for (const auto& [before, shown] :
-         {std::pair{"Mars 5 ", ask_name + ask_temp + ask_name}, std::pair{"Mars ", ask_name + ask_temp}}) {
+    const std::pair<const char*, std::string> words[] = {{"Mars 5 ", ask_name + ask_temp + ask_name},
+                                                         {"Mars ", ask_name + ask_temp}};
+    for (const auto& [before, shown] : words) {
         SCOPED_TRACE(std::string("a word of 48 MiB after ") + quoted(before));
         const Result r = run(before + std::string(size, '7'), limited);
         EXPECT_EQ(r.out, shown);

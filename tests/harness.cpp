@@ -430,9 +430,10 @@ std::vector<std::string> screen(const std::string& line, const std::vector<Keys>
         }
     };
     if (std::system(start.c_str()) == 0) {
+        const std::string send = tmux + "send-keys ";
         for (const auto& [after, keys] : typing)
             if (shows(after))
-                std::system((tmux + "send-keys " + keys).c_str());
+                std::system((send + keys).c_str());
         shows("status ");
     }
     std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
