@@ -115,17 +115,16 @@ private:
     std::chrono::steady_clock::time_point deadline_;
 };
 
-// The lines that a terminal 250 columns wide shows once the shell command
-// `line` has run in it, with the program's command line in "$@", and then
-// "status" and its exit status: the screen as tmux draws it, where wine's
-// console, which writes escape sequences of its own, shows what a Unix
-// terminal shows. Empty when tmux is missing.
-// `typing` is typed in steps, each once the screen shows its `after` at the
-// start of a line.
+// Keys typed once the screen shows `after` at the start of a line.
 struct Keys {
     std::string after;
     std::string keys; // as tmux send-keys takes them, such as "Mars Enter"
 };
+// The lines that a terminal 250 columns wide shows once the shell command
+// `line` has run in it, with the program's command line in "$@", and then
+// "status" and its exit status: the screen as tmux draws it, where wine's
+// console, which writes escape sequences of its own, shows what a Unix
+// terminal shows. `typing` is typed in steps. Empty when tmux is missing.
 std::vector<std::string> screen(const std::string& line, const std::vector<Keys>& typing = {});
 
 // The program's own texts, byte for byte.

@@ -76,11 +76,9 @@ Calls calls(const std::string& input, bool from_file)
 {
     const std::string trace = scratch(".trace");
     const std::string file = scratch(".in");
-    std::vector<std::string> argv = command();
-    if (from_file) {
+    if (from_file)
         std::ofstream(file, std::ios::binary) << input;
-        argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$@\" <'" + file + "'", "sh"});
-    }
+    const auto argv = from_file ? program("<'" + file + "'") : command();
     const Result r =
         run(from_file ? "" : input, traced({"-f", "-e", "trace=read,readv,write,writev", "-o", trace}, argv));
     EXPECT_EQ(r.out, dialogue(input));
