@@ -14,7 +14,6 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
-#include <utility>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

@@ -72,12 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the flush that failed.
 TEST(Failures, WriteErrorKeepsItsReason)
 {
-    std::string list;
-    for (int i = 0; i < 20; ++i)
-        list += "P" + std::to_string(i) + " 5\n";
     const std::string file = scratch(".out");
     Session s(program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
-    s.send(list + "X ");
+    s.send(planets(20) + "X ");
     // The file reaches its limit in the flush before the program waits.
     EXPECT_TRUE(s.until([&] {
         struct stat st {};
@@ -322,13 +319,9 @@ TEST(Failures, FailedPromptEndsTheDialogueAtOnce)
 // The report is the last write, and its failure is reported too.
 TEST(Failures, FailedReportIsReported)
 {
-    std::string list;
-    for (int i = 0; i < 8; ++i)
-        list += "P" + std::to_string(i) + " 5\n";
-    list += "stop\n";
     const std::string file = scratch(".out");
     // The prompts take 500 bytes, and the report crosses the limit of 512.
-    const Result r = run(list, program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
+    const Result r = run(planets(8) + "stop\n", program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
     std::remove(file.c_str());
     expect_failure(r, "write error", EFBIG);
 }

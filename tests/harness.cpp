@@ -95,6 +95,12 @@ const char* no_strace()
     return works ? nullptr : "strace is not installed, or may not trace here";
 }
 
+const char* no_tmux()
+{
+    static const bool works = std::system("tmux -V >/dev/null 2>&1") == 0;
+    return works ? nullptr : "tmux is not installed";
+}
+
 std::vector<std::string> traced(const std::vector<std::string>& options, const std::vector<std::string>& argv)
 {
     // LeakSanitizer, in the sanitizer build, cannot work under ptrace.
@@ -330,6 +336,14 @@ Result Session::finish(bool end_input)
     return result_;
 }
 
+std::string planets(int n)
+{
+    std::string list;
+    for (int i = 0; i < n; ++i)
+        list += "P" + std::to_string(i) + " 5\n";
+    return list;
+}
+
 Result run(const std::string& input, const std::vector<std::string>& argv)
 {
     Session session(argv);
@@ -390,8 +404,6 @@ std::string dialogue(const std::string& input)
 
 std::vector<std::string> screen(const std::string& line, const std::vector<Keys>& typing)
 {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0)
-        return {};
     const std::string script = scratch(".sh");
     {
         std::ofstream out(script);
@@ -472,9 +484,9 @@ void expect_failure(const Result& r, const char* what, int reason)
 {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
+    const std::string line = std::string("hottest-planet: ") + what + ": ";
     if (platform() == Platform::native) {
         // The words are the C library's own; musl words these two its own way.
-        const std::string line = std::string("hottest-planet: ") + what + ": ";
         const std::string musl = reason == EIO ? "I/O error" : reason == ENOMEM ? "Out of memory" : "";
         if (musl.empty() || r.err != line + musl + "\n") {
             EXPECT_EQ(r.err, line + std::strerror(reason) + "\n");
@@ -485,7 +497,7 @@ void expect_failure(const Result& r, const char* what, int reason)
     // to a closed output.
     if (platform() == Platform::windows && std::string(what) == "write error"
         && (reason == ENOSPC || reason == EBADF)) {
-        EXPECT_EQ(r.err, std::string("hottest-planet: ") + what + ": " + std::strerror(reason) + "\n");
+        EXPECT_EQ(r.err, line + std::strerror(reason) + "\n");
         return;
     }
     const std::string head = std::string("hottest-planet: ") + what;

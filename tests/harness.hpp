@@ -50,6 +50,8 @@ bool flushes_on_refill();
 // Whether strace can trace the program here, and why not when it cannot:
 // under an emulator it would see the emulator's system calls.
 const char* no_strace();
+// Whether tmux is here to draw a screen, and why not when it is not.
+const char* no_tmux();
 // `argv` run under strace with these options, which name where the trace
 // goes.
 std::vector<std::string> traced(const std::vector<std::string>& options,
@@ -124,7 +126,7 @@ struct Keys {
 // `line` has run in it, with the program's command line in "$@", and then
 // "status" and its exit status: the screen as tmux draws it, where wine's
 // console, which writes escape sequences of its own, shows what a Unix
-// terminal shows. `typing` is typed in steps. Empty when tmux is missing.
+// terminal shows. `typing` is typed in steps.
 std::vector<std::string> screen(const std::string& line, const std::vector<Keys>& typing = {});
 
 // The program's own texts, byte for byte.
@@ -141,6 +143,9 @@ inline std::string hottest(const std::string& name)
 // What is left of `out` once the prompts and refusals at its front are
 // taken off: for a dialogue that ended, its final report.
 std::string after_prompts(const std::string& out);
+
+// `n` planets, P0 to P(n-1), each at 5 degrees on a line of its own.
+std::string planets(int n);
 
 // Feeds `input` to the program in one go and waits for it to end.
 Result run(const std::string& input, const std::vector<std::string>& argv = program());

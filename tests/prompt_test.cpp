@@ -98,14 +98,6 @@ Calls calls(const std::string& input, bool from_file)
     return n;
 }
 
-std::string hundred_planets()
-{
-    std::string list;
-    for (int i = 0; i < 100; ++i)
-        list += "P" + std::to_string(i) + " 5\n";
-    return list + "stop\n";
-}
-
 // Where the C library flushes on refill, a piped list costs a write per
 // output buffer, not one per prompt; where the program flushes by hand, each
 // prompt is a write of its own.
@@ -113,7 +105,7 @@ TEST(Prompts, WritesForAPipedList)
 {
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
-    const std::string list = hundred_planets();
+    const std::string list = planets(100) + "stop\n";
     const Calls n = calls(list, false);
     const int prompts = 201;
     if (flushes_on_refill())
@@ -131,7 +123,7 @@ TEST(Prompts, WritesForAListFromAFile)
 {
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
-    const std::string list = hundred_planets();
+    const std::string list = planets(100) + "stop\n";
     const Calls n = calls(list, true);
     EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 1024) + 3);
     EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);

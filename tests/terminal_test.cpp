@@ -112,13 +112,20 @@ TEST_F(Terminal, FailureLineStartsALineOfItsOwn)
 // On the screen, where a Windows console draws in its own way too: a failure
 // starts a line of its own, and a Ctrl-Z piped in is data, though the output
 // is a terminal.
-TEST(Screen, FailureStartsALineOfItsOwn)
+class Screen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* why = no_tmux())
+            GTEST_SKIP() << why;
+    }
+};
+
+TEST_F(Screen, FailureStartsALineOfItsOwn)
 {
     if (!reads_fail())
         GTEST_SKIP() << reads_never_fail;
     const auto lines = screen("\"$@\" <&-");
-    if (lines.empty())
-        GTEST_SKIP() << "tmux is not installed";
     ASSERT_EQ(lines.size(), 3U) << testing::PrintToString(lines);
     // wine's console may draw the error line, which goes another way, first.
     const bool swapped = platform() == Platform::windows && lines[1] + " " == ask_name;
@@ -128,22 +135,18 @@ TEST(Screen, FailureStartsALineOfItsOwn)
 }
 
 // The line end is for the screen, which output alone may reach.
-TEST(Screen, FailureEndsThePromptsLineThoughItGoesElsewhere)
+TEST_F(Screen, FailureEndsThePromptsLineThoughItGoesElsewhere)
 {
     if (!reads_fail())
         GTEST_SKIP() << reads_never_fail;
     const auto lines = screen("\"$@\" <&- 2>/dev/null");
-    if (lines.empty())
-        GTEST_SKIP() << "tmux is not installed";
     const std::vector<std::string> shown{ask_name.substr(0, ask_name.size() - 1), "status 1"};
     EXPECT_EQ(lines, shown);
 }
 
-TEST(Screen, PipedCtrlZIsData)
+TEST_F(Screen, PipedCtrlZIsData)
 {
     const auto lines = screen("printf 'P 5\\nQ\\032 7\\nstop\\n' | \"$@\"");
-    if (lines.empty())
-        GTEST_SKIP() << "tmux is not installed";
     ASSERT_EQ(lines.size(), 2U) << testing::PrintToString(lines);
     const std::string report = "The hottest planet is: Q";
     EXPECT_EQ(lines[0].rfind(ask_name + ask_temp + ask_name + ask_temp + ask_name + report, 0), 0U) << lines[0];
@@ -154,7 +157,7 @@ TEST(Screen, PipedCtrlZIsData)
 // them, and the report comes on a line of its own. Ended by the stop word,
 // the report follows on the next line. The terminal's own signal keys are
 // turned off, so that Ctrl-Z reaches the console.
-TEST(Screen, TypedAtAConsole)
+TEST_F(Screen, TypedAtAConsole)
 {
     if (platform() != Platform::windows)
         GTEST_SKIP() << "only a Windows console ends the input with Ctrl-Z; the terminal tests type Ctrl-D";
@@ -165,8 +168,6 @@ TEST(Screen, TypedAtAConsole)
         SCOPED_TRACE("typed last: " + last);
         const auto lines =
             screen("stty -isig; \"$@\"", {{ask_name, "Mars Enter"}, {ask_temp, "5 Enter"}, {ask_temp + "5", last}});
-        if (lines.empty())
-            GTEST_SKIP() << "tmux is not installed";
         std::vector<std::string> expected{ask_name + "Mars", ask_temp + "5"};
         expected.insert(expected.end(), shown.begin(), shown.end());
         expected.emplace_back("status 0");
