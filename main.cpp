@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <ios>
 #include <iostream>
 #include <locale>
 #include <new>
@@ -24,13 +26,9 @@
 #include <unistd.h>
 #endif
 
-// Every prompt must be out before the program waits for its answer. glibc,
-// newlib (the C library under Cygwin) and the BSD C libraries, Apple's among
-// them, flush a line-buffered standard output whenever they refill a
-// line-buffered standard input, that is, whenever a read may wait; with both
-// streams line-buffered that is enough, and a list piped in costs one write
-// per buffer. musl and the Windows runtimes do not, and a C library not named
-// here is not trusted to: there standard output is flushed before every read.
+// C libraries that flush a line-buffered standard output whenever they refill
+// a line-buffered standard input: glibc, newlib (the C library under Cygwin)
+// and the BSD ones, Apple's among them. See the rule in main.
 #if defined(__GLIBC__) || defined(__NEWLIB__) || defined(__CYGWIN__) || defined(__APPLE__) || defined(__FreeBSD__)     \
     || defined(__NetBSD__) || defined(__OpenBSD__) || defined(__DragonFly__)
 constexpr bool refill_flushes = true;
@@ -61,17 +59,29 @@ int main()
     if (!terminal)
         _setmode(0, _O_BINARY);
 #endif
-    // Where the flush on refill cannot be trusted, and at a terminal, where
-    // its cost does not matter, each prompt is flushed by hand, so that a
-    // failed write is seen before the program waits. A regular file never
-    // makes a read wait, and no one can be waiting on a prompt to answer it,
-    // so from a file the output goes out as the buffer fills. Nothing else
-    // needs a flush before a read: a tie to std::cout would add one to every
-    // read.
-    const bool flush_each = terminal || (!refill_flushes && !file);
-    std::setvbuf(stdin, nullptr, _IOLBF, BUFSIZ);
-    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    std::cin.tie(nullptr);
+
+    // When output goes out: just before a read of standard input that may
+    // wait, and not before. Then every prompt is out while the program waits
+    // for its answer, and a list piped in costs a write per buffer, not one
+    // per prompt. A read may wait only when the input stream's own buffer is
+    // empty and the system holds nothing more for it, which is what
+    // in_avail() tells. The C++ streams keep such a buffer, a file buffer,
+    // once they no longer share C stdio's; libc++ keeps its standard streams
+    // on C stdio whatever it is asked, and then the stream cannot tell. There
+    // the C libraries named above flush on refill, with both C streams
+    // line-buffered; elsewhere, and at a terminal, so that a failed write is
+    // seen before the program waits, each prompt is flushed, except when the
+    // input is a regular file, which never makes a read wait.
+    std::ios::sync_with_stdio(false);
+    std::streambuf& in = *std::cin.rdbuf();
+    const bool own = dynamic_cast<std::filebuf*>(&in) != nullptr;
+    const bool flush_each = !own && (terminal || (!refill_flushes && !file));
+    // The output always goes through C stdio, whose buffer can be given a
+    // size on every C library; so can the input's where C stdio reads it.
+    static char ins[1 << 16];
+    static char outs[1 << 16];
+    std::setvbuf(stdin, ins, _IOLBF, sizeof ins);
+    std::setvbuf(stdout, outs, _IOLBF, sizeof outs);
 
     const std::locale locale; // the default one, made once rather than per name
     std::string name;
@@ -86,59 +96,102 @@ int main()
     // leave a gap before it.
     const auto show = [&](const char* text) {
         if (written()) {
-            std::cout << text;
+            std::fputs(text, stdout);
             if (flush_each)
-                std::cout.flush();
+                std::fflush(stdout);
         }
         return written();
     };
-    // What failed goes on standard error, with the reason the system gave,
-    // if it gave one; at a terminal on a line of its own, not at the end of
-    // a prompt's.
+    // What failed goes on standard error, after what went to standard
+    // output, with the reason the system gave, if it gave one; at a terminal
+    // on a line of its own, not at the end of a prompt's.
     const auto fail = [&](const char* what, int reason) {
         if (tty(1))
             show("\n");
+        std::fflush(stdout);
         if (reason != 0)
             std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
         else
             std::fprintf(stderr, "hottest-planet: %s\n", what);
         return 1;
     };
-    // A temperature is read by one rule whatever the C++ library: an optional
-    // sign, digits with at most one point, then, after a digit, an exponent
-    // with its own optional sign. The first character that cannot continue
-    // the number stays unread. Text that is not a number, or one beyond the
-    // range of a double, puts the stream in its fail state.
-    const auto read = [](double& v) {
-        const std::istream::sentry ready(std::cin);
-        if (!ready)
-            return;
-        std::streambuf& in = *std::cin.rdbuf();
+
+    // The next character of input, left in place, or EOF: at the end of the
+    // input, which stays ended, once a read has failed, and once the output
+    // has, which the flush before a read that may wait shows. A failed read
+    // ends the input as the end of a file would, with its reason in errno.
+    bool ended = false;
+    bool unread = false; // a read failed
+    const auto peek = [&] {
+        if (ended)
+            return EOF;
+        if (own && in.in_avail() <= 0) {
+            std::fflush(stdout);
+            if (!written())
+                return EOF;
+        }
+        int c = EOF;
+        try {
+            c = in.sgetc();
+        } catch (const std::ios_base::failure& e) {
+            // A file buffer tells a failed read so, with its reason.
+            errno = e.code().value();
+            unread = true;
+        }
+        if (c == EOF) {
+            ended = true;
+            // C stdio tells it by its error state.
+            unread = unread || std::ferror(stdin) != 0;
+        }
+        return c;
+    };
+    const auto blank = [](int c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    // A word: blanks skipped, then characters up to the next blank, which
+    // stays unread. The end of input sets the stream's eofbit.
+    const auto word = [&](std::string& w) {
+        w.clear();
+        int c = peek();
+        for (; c != EOF && blank(c); c = peek())
+            in.sbumpc();
+        for (; c != EOF && !blank(c); c = peek()) {
+            w += static_cast<char>(c);
+            in.sbumpc();
+        }
+        if (c == EOF)
+            std::cin.setstate(std::ios::eofbit);
+        return !w.empty();
+    };
+    // A temperature is read by one rule whatever the C++ library: blanks
+    // skipped, an optional sign, digits with at most one point, then, after
+    // a digit, an exponent with its own optional sign. The first character
+    // that cannot continue the number stays unread. Text that is not a
+    // number, or one beyond the range of a double, puts the stream in its
+    // fail state.
+    const auto number = [&](double& v) {
+        int c = peek();
+        for (; c != EOF && blank(c); c = peek())
+            in.sbumpc();
         std::string text;
         bool digits = false;
         bool point = false;
         bool exponent = false;
-        for (;;) {
-            const int c = in.sbumpc();
-            if (c == EOF) {
-                std::cin.setstate(std::ios::eofbit);
-                break;
-            }
+        for (; c != EOF; c = peek()) {
             const bool digit = c >= '0' && c <= '9';
             const bool sign = (c == '+' || c == '-') && (text.empty() || text.back() == 'e' || text.back() == 'E');
             if (c == '.' && !point && !exponent)
                 point = true;
             else if ((c == 'e' || c == 'E') && digits && !exponent)
                 exponent = true;
-            else if (!digit && !sign) {
-                in.sputbackc(static_cast<char>(c));
+            else if (!digit && !sign)
                 break;
-            }
             digits = digits || digit;
             text += static_cast<char>(c);
+            in.sbumpc();
         }
-        // A range error must not take the place of the reason for a write
-        // that failed before it.
+        if (c == EOF)
+            std::cin.setstate(std::ios::eofbit);
+        // A range error must not take the place of the reason for a failure
+        // before it.
         const int reason = errno;
         char* end = nullptr;
         v = std::strtod(text.c_str(), &end);
@@ -146,21 +199,25 @@ int main()
         if (text.empty() || end != text.c_str() + text.size() || std::fabs(v) > DBL_MAX)
             std::cin.setstate(std::ios::failbit);
     };
+    // After a refused temperature, the rest of its line, newline included,
+    // is thrown away, but no more than 100 characters.
+    const auto discard = [&] {
+        for (int n = 0; n < 100 && peek() != EOF; ++n)
+            if (in.sbumpc() == '\n')
+                break;
+    };
 
-    // Memory that runs out while a word is read would otherwise leave the
-    // stream bad and the list cut short, as if the input had ended.
-    std::cin.exceptions(std::ios::badbit);
     try {
         // The upper-case copy has as many characters as the name, so only a
         // four-letter name can be the stop word; copying the others, a
         // locale look-up per character, would be wasted on a long list.
-        while (show("Enter the name of a planet: ") && std::cin >> name
+        while (show("Enter the name of a planet: ") && word(name)
                && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
             // A name that the end of input cut off gets no prompt that could
             // never be answered.
             if (std::cin.eof() || !show("Enter its average temperature: "))
                 break;
-            read(t);
+            number(t);
             // A read that failed at the end of input can never succeed, so
             // the retry loop gives up there and the list ends without this
             // planet.
@@ -168,8 +225,8 @@ int main()
                 if (!show("Invalid value!\nEnter a value greater than -459.67 degrees: "))
                     break;
                 std::cin.clear();
-                std::cin.ignore(100, '\n');
-                read(t);
+                discard();
+                number(t);
             }
             if (std::cin.fail() || !written())
                 break;
@@ -184,10 +241,10 @@ int main()
         return fail("read error", ENOMEM);
     }
 
-    // A refill flushes the output before it reads, so when both streams
-    // failed, the read failed last, and errno holds its reason.
+    // Where a refill flushes the output before it reads, when both streams
+    // failed, the read failed last, and errno holds its reason; elsewhere no
+    // read is tried once the output has failed.
     const int reason = errno;
-    const bool unread = std::ferror(stdin) != 0;
     // To the stream a read error looks like the end of input; the report
     // would then be drawn from a list cut short.
     if (unread || !written())
@@ -195,13 +252,16 @@ int main()
     // Ended at a terminal by its end-of-file key, the input leaves the cursor
     // after a prompt or a word, where the report would be hard to read.
     if (terminal && std::cin.eof())
-        std::cout << '\n';
-    if (max != -460)
-        std::cout << "The hottest planet is: " << m_name << '\n';
-    else
-        std::cout << "Nothing Entered!\n";
-    // Where the C library keeps no line buffering, the report is still in the
-    // buffer here, and a failure of the flush at exit would go unreported.
+        std::fputc('\n', stdout);
+    if (max != -460) {
+        std::fputs("The hottest planet is: ", stdout);
+        std::fwrite(m_name.data(), 1, m_name.size(), stdout);
+        std::fputc('\n', stdout);
+    } else {
+        std::fputs("Nothing Entered!\n", stdout);
+    }
+    // The report may still be in the buffer here, and a failure of the flush
+    // at exit would go unreported.
     if (std::fflush(stdout) != 0 || !written())
         return fail("write error", errno);
     return 0;

@@ -104,15 +104,14 @@ TEST(Failures, WriteErrorWithReasonOne)
 
 // When input and output both fail, the failure reported is the one that
 // ended the dialogue, with its own reason: where a refill flushes before it
-// reads, or where input from a file is not flushed by hand, the read failed
-// last; where each prompt is flushed by hand, the write failed before any
-// read. wine takes a directory for a file.
+// reads, the read failed last; elsewhere the write failed before any read
+// was tried.
 TEST(Failures, EachFailureKeepsItsOwnReason)
 {
     if (!reads_fail())
         GTEST_SKIP() << reads_never_fail;
     const Result r = run("", program("</ >/dev/full"));
-    if (flushes_on_refill() || platform() == Platform::windows)
+    if (flushing() == Flush::refill)
         expect_failure(r, "read error", EISDIR);
     else
         expect_failure(r, "write error", ENOSPC);
@@ -267,6 +266,23 @@ TEST(Failures, WordLongerThanMemory)
     }
 }
 
+// A long name costs its memory once: it is not copied for the stop test, nor
+// to be kept as the hottest. A name of 16 MiB and the program around it fit
+// in 75 MiB of address space with a wide margin, which one copy of the name
+// would take.
+TEST(Failures, LongNameIsNotCopied)
+{
+    if (platform() != Platform::native)
+        GTEST_SKIP() << "the emulator does not start under a limit on address space";
+    if (std::getenv("ASAN_OPTIONS") != nullptr)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    const std::string name(16 << 20, 'N');
+    const Result r = run(name + " 7\nstop\n", program("", "ulimit -v 76800; "));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == ask_name + ask_temp + ask_name + hottest(name)) << "not the report: " << r.out.substr(0, 200);
+}
+
 TEST(Failures, UnreadableInputGetsNoReport)
 {
     if (!reads_fail())
@@ -290,29 +306,28 @@ TEST(Failures, FailedRefusalEndsTheDialogue)
 {
     if (platform() == Platform::windows)
         GTEST_SKIP() << narrow_on_windows;
+    const std::string input = "Venus abc\n";
+    const std::string whole = dialogue(input);
     Session s(program(), std::chrono::seconds(20), Streams::narrow, ask_name.size());
-    s.send("Venus abc\n");
-    const Result r = s.finish(false);
-    EXPECT_EQ(r.out, ask_name);
-    expect_failure(r, "write error", EAGAIN);
+    s.send(input);
+    expect_cut(s.finish(false), whole, ends(whole), ask_name.size());
 }
 
-// Where each prompt is flushed by hand, a prompt or a refusal that cannot be
-// written ends the dialogue before the next answer is read.
+// A prompt or a refusal that cannot be written ends the dialogue before the
+// next answer is read.
 TEST(Failures, FailedPromptEndsTheDialogueAtOnce)
 {
     if (platform() == Platform::windows)
         GTEST_SKIP() << narrow_on_windows;
-    if (flushes_on_refill())
+    if (flushing() == Flush::refill)
         GTEST_SKIP() << "where a refill flushes the prompt, its failure shows once the answer has come";
     for (const auto& [room, input] : {std::pair{ask_name.size(), std::string("Venus\n")},
                                       std::pair{ask_name.size() + ask_temp.size(), std::string("Venus abc\n")}}) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes, input " + quoted(input));
+        const std::string whole = dialogue(input);
         Session s(program(), std::chrono::seconds(20), Streams::narrow, room);
         s.send(input);
-        const Result r = s.finish(false);
-        EXPECT_EQ(r.out, dialogue(input).substr(0, room));
-        expect_failure(r, "write error", EAGAIN);
+        expect_cut(s.finish(false), whole, ends(whole), room);
     }
 }
 

@@ -110,16 +110,20 @@ std::vector<std::string> traced(const std::vector<std::string>& options, const s
     return line;
 }
 
-bool flushes_on_refill()
+Flush flushing()
 {
-    static const bool refill = [] {
+    static const Flush when = [] {
         const char* setting = std::getenv("TEST_FLUSH");
         const std::string name = setting != nullptr ? setting : "";
-        if (!name.empty() && name != "refill" && name != "each")
-            throw std::invalid_argument("TEST_FLUSH is not refill or each: " + name);
-        return name != "each";
+        if (name == "refill")
+            return Flush::refill;
+        if (name == "each")
+            return Flush::each;
+        if (!name.empty() && name != "wait")
+            throw std::invalid_argument("TEST_FLUSH is not wait, refill or each: " + name);
+        return Flush::wait;
     }();
-    return refill;
+    return when;
 }
 
 Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit, Streams streams, size_t room,

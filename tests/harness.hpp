@@ -41,11 +41,13 @@ inline const char* const reads_never_fail = "qemu's semihosting gives a failed r
 // `setup` shell commands run before it.
 std::vector<std::string> program(const std::string& redirect = "", const std::string& setup = "");
 
-// How the C library of the program under test flushes its prompts, as
-// TEST_FLUSH says: "refill" (the default), where it flushes standard output
-// whenever it refills standard input, or "each", where the program flushes
-// every prompt by hand.
-bool flushes_on_refill();
+// When the program under test sends its output, as TEST_FLUSH says.
+enum class Flush {
+    wait,   // "wait", the default: just before a read that may wait
+    refill, // "refill": whenever the C library refills standard input
+    each,   // "each": after every prompt, unless the input is a regular file
+};
+Flush flushing();
 
 // Whether strace can trace the program here, and why not when it cannot:
 // under an emulator it would see the emulator's system calls.

@@ -98,9 +98,9 @@ Calls calls(const std::string& input, bool from_file)
     return n;
 }
 
-// Where the C library flushes on refill, a piped list costs a write per
-// output buffer, not one per prompt; where the program flushes by hand, each
-// prompt is a write of its own.
+// A piped list costs a write per output buffer, not one per prompt, where
+// the output goes out only before a read that may wait; where the program
+// flushes by hand, each prompt is a write of its own.
 TEST(Prompts, WritesForAPipedList)
 {
     if (const char* why = no_strace())
@@ -108,10 +108,10 @@ TEST(Prompts, WritesForAPipedList)
     const std::string list = planets(100) + "stop\n";
     const Calls n = calls(list, false);
     const int prompts = 201;
-    if (flushes_on_refill())
-        EXPECT_LE(n.writes, 3) << "the whole dialogue fits in one buffer";
-    else
+    if (flushing() == Flush::each)
         EXPECT_GE(n.writes, prompts);
+    else
+        EXPECT_LE(n.writes, 3) << "the whole dialogue fits in one buffer";
     // Input is read in buffers of at least 1024 bytes, the smallest among the
     // C libraries, not a byte at a time.
     EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);
