@@ -255,15 +255,27 @@ TEST(Failures, WordLongerThanMemory)
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
     // Neither fits in 64 MiB of address space with the program around it.
     const size_t size = 48 << 20;
-    const auto limited = program("", "ulimit -v 65536; ");
     const std::pair<const char*, std::string> words[] = {{"Mars 5 ", ask_name + ask_temp + ask_name},
                                                          {"Mars ", ask_name + ask_temp}};
     for (const auto& [before, shown] : words) {
         SCOPED_TRACE(std::string("a word of 48 MiB after ") + quoted(before));
-        const Result r = run(before + std::string(size, '7'), limited);
+        const Result r = run(before + std::string(size, '7'), program("", "ulimit -v 65536; "));
         EXPECT_EQ(r.out, shown);
         expect_failure(r, "read error", ENOMEM);
     }
+    // From a file, which never makes a read wait, the prompts are still in
+    // the buffer when memory runs out; with the errors sent where the output
+    // goes, the failure's line comes after them.
+    const std::string file = scratch(".in");
+    std::ofstream(file, std::ios::binary) << "Mars " << std::string(size, '7');
+    Result r = run("", program("<'" + file + "' 2>&1", "ulimit -v 65536; "));
+    std::remove(file.c_str());
+    const std::string shown = ask_name + ask_temp;
+    EXPECT_EQ(r.err, "");
+    r.err = r.out.substr(std::min(shown.size(), r.out.size()));
+    r.out.resize(shown.size());
+    EXPECT_EQ(r.out, shown);
+    expect_failure(r, "read error", ENOMEM);
 }
 
 // A long name costs its memory once: it is not copied for the stop test, nor
