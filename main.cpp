@@ -78,10 +78,13 @@ int main()
     const bool flush_each = !own && (terminal || (!refill_flushes && !file));
     // The output always goes through C stdio, whose buffer can be given a
     // size on every C library; so can the input's where C stdio reads it.
+    // Line buffering is for the refill's flush; where the program flushes
+    // before a read that may wait, the output is fully buffered, so that a
+    // refusal's line end, or the report's, writes nothing by itself.
     static char ins[1 << 16];
     static char outs[1 << 16];
     std::setvbuf(stdin, ins, _IOLBF, sizeof ins);
-    std::setvbuf(stdout, outs, _IOLBF, sizeof outs);
+    std::setvbuf(stdout, outs, own ? _IOFBF : _IOLBF, sizeof outs);
 
     const std::locale locale; // the default one, made once rather than per name
     std::string name;

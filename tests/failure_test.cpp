@@ -67,6 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"input from a directory", "</", "", "read error", EISDIR},
                     Failure{"input closed", "<&-", "", "read error", EBADF}));
 
+// A failure is not told with the reason of a number out of range, ERANGE,
+// as glibc, musl, and newlib and the Windows runtime word it.
+void expect_no_range_reason(const Result& r)
+{
+    for (const char* range : {"Numerical result out of range", "Result not representable", "Result too large"})
+        EXPECT_EQ(r.err.find(range), std::string::npos) << r.err;
+}
+
 // The range error of a number read after a write has failed must not be
 // given as the reason for it. The number comes in a read of its own, after
 // the flush that failed.
@@ -83,9 +91,7 @@ TEST(Failures, WriteErrorKeepsItsReason)
     s.send("1e999\n5\nstop\n");
     const Result r = s.finish();
     std::remove(file.c_str());
-    // ERANGE as glibc, musl, and newlib and the Windows runtime word it
-    for (const char* range : {"Numerical result out of range", "Result not representable", "Result too large"})
-        EXPECT_EQ(r.err.find(range), std::string::npos) << r.err;
+    expect_no_range_reason(r);
     expect_failure(r, "write error", EFBIG);
 }
 
@@ -222,44 +228,88 @@ TEST(Failures, ReadErrorKeepsItsReason)
     }
 }
 
-// A read that failed is not tried again: the program ends at once, though
-// more input might come. The second read of standard input is made to fail.
-TEST(Failures, FailedReadIsNotTriedAgain)
+// The second read of standard input from a file fails, made to by strace,
+// which picks the file by its path, under an emulator too. The first read
+// fills the input buffer, and `filled(size)` gives the input that makes the
+// first `size` bytes end where the read fails.
+struct Injected {
+    const char* what;
+    std::string (*filled)(size_t);
+};
+
+void PrintTo(const Injected& i, std::ostream* os)
 {
+    *os << i.what;
+}
+
+class FailedRead : public testing::TestWithParam<Injected> {};
+
+// The size of the program's reads of a file on standard input.
+size_t read_size(const std::string& file)
+{
+    std::ofstream(file, std::ios::binary) << std::string(1 << 18, 'N');
+    const std::string trace = scratch(".trace");
+    run("", traced({"-P", file, "-e", "trace=read,readv", "-o", trace}, program("<'" + file + "'")));
+    std::ifstream in(trace);
+    std::string line;
+    std::getline(in, line);
+    std::remove(trace.c_str());
+    const size_t at = line.rfind("= ");
+    return at == std::string::npos ? 0 : std::stoul(line.substr(at + 2));
+}
+
+// What failed is reported, as what failed and why, and nothing that came
+// after it is taken for the failed read's.
+TEST_P(FailedRead, EndsTheInputWithItsOwnReason)
+{
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
-    // How many reads, of any file, the program makes before its first of
-    // standard input.
-    const std::string trace = scratch(".trace");
-    run("stop\n", traced({"-e", "trace=read", "-o", trace}));
-    std::ifstream in(trace);
-    int before = 0;
-    for (std::string line; std::getline(in, line) && line.rfind("read(0,", 0) != 0;)
-        ++before;
-    std::remove(trace.c_str());
-    const std::string when = "inject=read:error=EIO:when=" + std::to_string(before + 2);
-    Session s(traced({"-e", "trace=read", "-e", when, "-o", "/dev/null"}), std::chrono::seconds(10));
-    s.send("Mars ");
-    const Result r = s.finish(false);
-    EXPECT_EQ(r.out, ask_name + ask_temp);
+    const std::string file = scratch(".in");
+    const size_t size = read_size(file);
+    ASSERT_GT(size, 16U) << "no read of the file's size";
+    const std::string input = GetParam().filled(size);
+    std::ofstream(file, std::ios::binary) << input;
+    const Result r = run(
+        "",
+        traced({"-P", file, "-e", "trace=read,readv", "-e", "inject=read,readv:error=EIO:when=2", "-o", "/dev/null"},
+               program("<'" + file + "'")));
+    std::remove(file.c_str());
+    const std::string whole = dialogue(input.substr(0, size));
+    EXPECT_EQ(r.out, whole.substr(0, whole.size() - after_prompts(whole).size()));
+    expect_no_range_reason(r);
     expect_failure(r, "read error", EIO);
 }
+
+const Injected injected[] = {
+    // Refused text up to the failure, and what the file holds after it would
+    // be the next answers: they must not be read.
+    {"is not tried again", [](size_t size) { return "Mars " + std::string(size - 5, 'x') + "5\nstop\n"; }},
+    // A number out of range, cut off by the failure, sets a reason of its own
+    // that must not take the failure's place.
+    {"keeps its reason after a number out of range",
+     [](size_t size) { return "Mars" + std::string(size - 9, ' ') + "1e999\n5\nstop\n"; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Injected, FailedRead, testing::ValuesIn(injected));
 
 // Memory that runs out while a word is read is reported; the list is not
 // taken for ended, and the program does not crash.
 TEST(Failures, WordLongerThanMemory)
 {
-    if (platform() != Platform::native)
-        GTEST_SKIP() << "the emulator does not start under a limit on address space";
-    if (std::getenv("ASAN_OPTIONS") != nullptr)
-        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-    // Neither fits in 64 MiB of address space with the program around it.
+    if (const char* why = no_limit())
+        GTEST_SKIP() << why;
+    if (platform() == Platform::qemu)
+        GTEST_SKIP() << "qemu shares the program's limit, and aborts once the program's memory runs out";
+    // Neither fits in 64 MiB more than the program takes.
     const size_t size = 48 << 20;
+    const std::string limited = limit(64 << 20);
     const std::pair<const char*, std::string> words[] = {{"Mars 5 ", ask_name + ask_temp + ask_name},
                                                          {"Mars ", ask_name + ask_temp}};
     for (const auto& [before, shown] : words) {
         SCOPED_TRACE(std::string("a word of 48 MiB after ") + quoted(before));
-        const Result r = run(before + std::string(size, '7'), program("", "ulimit -v 65536; "));
+        const Result r = run(before + std::string(size, '7'), program("", limited));
         EXPECT_EQ(r.out, shown);
         expect_failure(r, "read error", ENOMEM);
     }
@@ -268,7 +318,7 @@ TEST(Failures, WordLongerThanMemory)
     // goes, the failure's line comes after them.
     const std::string file = scratch(".in");
     std::ofstream(file, std::ios::binary) << "Mars " << std::string(size, '7');
-    Result r = run("", program("<'" + file + "' 2>&1", "ulimit -v 65536; "));
+    Result r = run("", program("<'" + file + "' 2>&1", limited));
     std::remove(file.c_str());
     const std::string shown = ask_name + ask_temp;
     EXPECT_EQ(r.err, "");
@@ -279,17 +329,14 @@ TEST(Failures, WordLongerThanMemory)
 }
 
 // A long name costs its memory once: it is not copied for the stop test, nor
-// to be kept as the hottest. A name of 16 MiB and the program around it fit
-// in 75 MiB of address space with a wide margin, which one copy of the name
-// would take.
+// to be kept as the hottest. A name of 16 MiB fits, with a wide margin, in
+// 64 MiB more than the program takes, which one copy of it would fill.
 TEST(Failures, LongNameIsNotCopied)
 {
-    if (platform() != Platform::native)
-        GTEST_SKIP() << "the emulator does not start under a limit on address space";
-    if (std::getenv("ASAN_OPTIONS") != nullptr)
-        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    if (const char* why = no_limit())
+        GTEST_SKIP() << why;
     const std::string name(16 << 20, 'N');
-    const Result r = run(name + " 7\nstop\n", program("", "ulimit -v 76800; "));
+    const Result r = run(name + " 7\nstop\n", program("", limit(64 << 20)));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == ask_name + ask_temp + ask_name + hottest(name)) << "not the report: " << r.out.substr(0, 200);
@@ -343,14 +390,26 @@ TEST(Failures, FailedPromptEndsTheDialogueAtOnce)
     }
 }
 
-// The report is the last write, and its failure is reported too.
+// The report is the last write, and its failure is reported too: from a
+// file, where the prompts go out in one write at the end of the input, and
+// the report is left for the last flush.
 TEST(Failures, FailedReportIsReported)
 {
-    const std::string file = scratch(".out");
+    const std::string out = scratch(".out");
+    const std::string in = scratch(".in");
     // The prompts take 500 bytes, and the report crosses the limit of 512.
-    const Result r = run(planets(8) + "stop\n", program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
-    std::remove(file.c_str());
-    expect_failure(r, "write error", EFBIG);
+    const std::string list = planets(8) + "stop\n";
+    std::ofstream(in, std::ios::binary) << list;
+    for (const bool from_file : {false, true}) {
+        SCOPED_TRACE(from_file ? "from a file" : "piped");
+        std::string redirect = ">'" + out + "'";
+        if (from_file)
+            redirect += " <'" + in + "'";
+        const Result r = run(from_file ? "" : list, program(redirect, "trap '' XFSZ; ulimit -f 1; "));
+        expect_failure(r, "write error", EFBIG);
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
 }
 
 // A reader that has gone ends the program by SIGPIPE, as for any Unix tool.

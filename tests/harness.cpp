@@ -66,8 +66,10 @@ Platform platform()
             return Platform::windows;
         if (name == "semihosted")
             return Platform::semihosted;
+        if (name == "qemu")
+            return Platform::qemu;
         if (!name.empty() && name != "native")
-            throw std::invalid_argument("TEST_PLATFORM is not native, windows or semihosted: " + name);
+            throw std::invalid_argument("TEST_PLATFORM is not native, windows, semihosted or qemu: " + name);
         return Platform::native;
     }();
     return which;
@@ -89,8 +91,6 @@ bool reads_fail()
 
 const char* no_strace()
 {
-    if (platform() != Platform::native)
-        return "strace would trace the emulator, not the program";
     static const bool works = std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
     return works ? nullptr : "strace is not installed, or may not trace here";
 }
@@ -103,11 +103,47 @@ const char* no_tmux()
 
 std::vector<std::string> traced(const std::vector<std::string>& options, const std::vector<std::string>& argv)
 {
+    // The first run in a wine prefix starts wine's services, which strace
+    // would follow and wait for; they are started before the first trace.
+    static const bool settled = platform() != Platform::windows || run("stop\n").status == 0;
+    if (!settled)
+        throw std::runtime_error("wine does not run the program");
     // LeakSanitizer, in the sanitizer build, cannot work under ptrace.
-    std::vector<std::string> line{"strace", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<std::string> line{"strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
     line.insert(line.end(), options.begin(), options.end());
     line.insert(line.end(), argv.begin(), argv.end());
     return line;
+}
+
+const char* no_limit()
+{
+    if (platform() == Platform::semihosted)
+        return "qemu's semihosting sets the program's heap aside as it starts, so no limit bears on it";
+    if (std::getenv("ASAN_OPTIONS") != nullptr)
+        return "AddressSanitizer's shadow memory is more data than any limit that could show a fault";
+    return nullptr;
+}
+
+std::string limit(size_t extra)
+{
+    const auto setup = [](size_t kib) { return "ulimit -d " + std::to_string(kib) + "; "; };
+    // Found once, to within 256 KiB, between nothing and 4 GiB.
+    static const size_t base = [&] {
+        const auto fits = [&](size_t kib) {
+            const Result r = run("stop\n", program("", setup(kib)));
+            return r.status == 0 && r.out == ask_name + nothing;
+        };
+        size_t low = 0;
+        size_t high = 4 << 20;
+        if (!fits(high))
+            throw std::runtime_error("the program does not run under ulimit -d " + std::to_string(high));
+        while (high - low > 256) {
+            const size_t middle = (low + high) / 2;
+            (fits(middle) ? high : low) = middle;
+        }
+        return high;
+    }();
+    return setup(base + extra / 1024);
 }
 
 Flush flushing()
@@ -489,7 +525,7 @@ void expect_failure(const Result& r, const char* what, int reason)
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
     const std::string line = std::string("hottest-planet: ") + what + ": ";
-    if (platform() == Platform::native) {
+    if (platform() == Platform::native || platform() == Platform::qemu) {
         // The words are the C library's own; musl words these two its own way.
         const std::string musl = reason == EIO ? "I/O error" : reason == ENOMEM ? "Out of memory" : "";
         if (musl.empty() || r.err != line + musl + "\n") {

@@ -28,6 +28,8 @@ enum class Platform {
                 // line ends; no signals; wine's own reasons for failures
     semihosted, // under qemu's semihosting, which does not pass on why a
                 // write failed, and gives a failed read as the end of input
+    qemu,       // under qemu's user mode, whose system calls are this
+                // machine's own; only its memory is shared with the program
 };
 Platform platform();
 
@@ -49,15 +51,24 @@ enum class Flush {
 };
 Flush flushing();
 
-// Whether strace can trace the program here, and why not when it cannot:
-// under an emulator it would see the emulator's system calls.
+// Whether strace can trace the program here, and why not when it cannot.
+// Under wine or qemu it traces the emulator, whose calls on the program's
+// streams are the program's own.
 const char* no_strace();
 // Whether tmux is here to draw a screen, and why not when it is not.
 const char* no_tmux();
 // `argv` run under strace with these options, which name where the trace
-// goes.
+// goes; strace follows every process and thread, as an emulator has several.
 std::vector<std::string> traced(const std::vector<std::string>& options,
                                 const std::vector<std::string>& argv = command());
+
+// Whether the program's data can be limited here, and why not when it
+// cannot.
+const char* no_limit();
+// Shell commands that limit the data of the program, its heap among it, to
+// `extra` bytes more than it takes to start and end a dialogue: under an
+// emulator that is mostly the emulator's own.
+std::string limit(size_t extra);
 
 // Where a session's program reads and writes its dialogue.
 enum class Streams {

@@ -70,8 +70,24 @@ struct Calls {
     int writes = 0; // of standard output
 };
 
+// The file descriptor, with the file that strace -y names after it, of a
+// line of a trace that shows one of these calls; empty for any other line.
+std::string stream(const std::string& line, std::initializer_list<const char*> calls)
+{
+    for (const std::string call : calls) {
+        const size_t at = line.find(call + "(");
+        if (at == std::string::npos || (at > 0 && line[at - 1] != ' '))
+            continue;
+        const size_t from = at + call.size() + 1;
+        return line.substr(from, line.find('>', from) + 1 - from);
+    }
+    return "";
+}
+
 // The system calls the program makes to read and write its dialogue for
 // `input`, fed through a pipe or from a file; the dialogue must be exact.
+// The streams are told by what goes through them first, since under wine
+// they are not standard input and output by number.
 Calls calls(const std::string& input, bool from_file)
 {
     const std::string trace = scratch(".trace");
@@ -80,19 +96,27 @@ Calls calls(const std::string& input, bool from_file)
         std::ofstream(file, std::ios::binary) << input;
     const auto argv = from_file ? program("<'" + file + "'") : command();
     const Result r =
-        run(from_file ? "" : input, traced({"-f", "-e", "trace=read,readv,write,writev", "-o", trace}, argv));
+        run(from_file ? "" : input, traced({"-y", "-e", "trace=read,readv,write,writev", "-o", trace}, argv));
     EXPECT_EQ(r.out, dialogue(input));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 
+    const auto reads = {"read", "readv"};
+    const auto writes = {"write", "writev"};
     std::ifstream in(trace);
+    std::string from;
+    std::string to;
     Calls n;
     for (std::string line; std::getline(in, line);) {
-        for (const char* call : {" read(0,", " readv(0,"})
-            n.reads += line.find(call) != std::string::npos;
-        for (const char* call : {" write(1,", " writev(1,"})
-            n.writes += line.find(call) != std::string::npos;
+        if (from.empty() && line.find('"' + input.substr(0, 4)) != std::string::npos)
+            from = stream(line, reads);
+        if (to.empty() && line.find('"' + ask_name) != std::string::npos)
+            to = stream(line, writes);
+        n.reads += !from.empty() && stream(line, reads) == from;
+        n.writes += !to.empty() && stream(line, writes) == to;
     }
+    EXPECT_NE(from, "") << "no read of the input";
+    EXPECT_NE(to, "") << "no write of the dialogue";
     std::remove(trace.c_str());
     std::remove(file.c_str());
     return n;
@@ -100,7 +124,8 @@ Calls calls(const std::string& input, bool from_file)
 
 // A piped list costs a write per output buffer, not one per prompt, where
 // the output goes out only before a read that may wait; where the program
-// flushes by hand, each prompt is a write of its own.
+// flushes by hand, each prompt is a write of its own. The whole dialogue
+// fits in one buffer, which the Windows runtime writes in pieces of 2 KiB.
 TEST(Prompts, WritesForAPipedList)
 {
     if (const char* why = no_strace())
@@ -111,7 +136,7 @@ TEST(Prompts, WritesForAPipedList)
     if (flushing() == Flush::each)
         EXPECT_GE(n.writes, prompts);
     else
-        EXPECT_LE(n.writes, 3) << "the whole dialogue fits in one buffer";
+        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 2048) + 3);
     // Input is read in buffers of at least 1024 bytes, the smallest among the
     // C libraries, not a byte at a time.
     EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);
