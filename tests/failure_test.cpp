@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -373,13 +374,31 @@ TEST(Failures, FailedRefusalEndsTheDialogue)
 }
 
 // A prompt or a refusal that cannot be written ends the dialogue before the
-// next answer is read.
+// next answer is read, though the input stays open: in a file that may hold
+// no more than 512 bytes, which the prompt or the refusal crosses, and in a
+// pipe with room for a prompt or two.
 TEST(Failures, FailedPromptEndsTheDialogueAtOnce)
 {
-    if (platform() == Platform::windows)
-        GTEST_SKIP() << narrow_on_windows;
     if (flushing() == Flush::refill)
         GTEST_SKIP() << "where a refill flushes the prompt, its failure shows once the answer has come";
+    const std::string file = scratch(".out");
+    // Eight planets' prompts take 500 bytes; seven take 441, and then a
+    // temperature prompt and a refusal.
+    for (const std::string& input : {planets(8) + "X\n", planets(7) + "X abc\n"}) {
+        SCOPED_TRACE("a file of 512 bytes at most, input " + quoted(input.substr(input.size() - 8)));
+        Session s(program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
+        s.send(input);
+        const Result r = s.finish(false);
+        std::ifstream in(file, std::ios::binary);
+        std::string out(std::istreambuf_iterator<char>(in), {});
+        if (platform() == Platform::windows)
+            out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+        EXPECT_EQ(out, dialogue(input).substr(0, out.size()));
+        expect_failure(r, "write error", EFBIG);
+    }
+    std::remove(file.c_str());
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "not in a pipe: " << narrow_on_windows;
     for (const auto& [room, input] : {std::pair{ask_name.size(), std::string("Venus\n")},
                                       std::pair{ask_name.size() + ask_temp.size(), std::string("Venus abc\n")}}) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes, input " + quoted(input));

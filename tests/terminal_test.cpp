@@ -5,6 +5,7 @@
 #include "harness.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -156,23 +157,36 @@ TEST_F(Screen, PipedCtrlZIsData)
 // At a Windows console, Ctrl-Z and Enter end the input; the console echoes
 // them, and the report comes on a line of its own. Ended by the stop word,
 // the report follows on the next line. The terminal's own signal keys are
-// turned off, so that Ctrl-Z reaches the console.
+// turned off, so that Ctrl-Z reaches the console. When the output goes
+// elsewhere, here through a pipe to a file shown after it, byte by byte, the
+// line end that starts the report's line is there too, as Windows writes it.
 TEST_F(Screen, TypedAtAConsole)
 {
     if (platform() != Platform::windows)
         GTEST_SKIP() << "only a Windows console ends the input with Ctrl-Z; the terminal tests type Ctrl-D";
     const std::string report = "The hottest planet is: Mars";
-    for (const auto& [last, shown] :
-         {std::pair{std::string("C-z Enter"), std::vector<std::string>{ask_name + "^Z", "", report}},
-          std::pair{std::string("stop Enter"), std::vector<std::string>{ask_name + "stop", report}}}) {
-        SCOPED_TRACE("typed last: " + last);
-        const auto lines =
-            screen("stty -isig; \"$@\"", {{ask_name, "Mars Enter"}, {ask_temp, "5 Enter"}, {ask_temp + "5", last}});
+    const std::string file = scratch(".out");
+    const struct {
+        std::string last;
+        std::string output;
+        std::vector<std::string> shown;
+    } typings[] = {
+        {"C-z Enter", "", {ask_name + "^Z", "", report}},
+        {"stop Enter", "", {ask_name + "stop", report}},
+        {"C-z Enter",
+         " | tee '" + file + "'; sed -n 'l 0' '" + file + "'",
+         {ask_name + "^Z", "", report, ask_name + ask_temp + ask_name + "\\r$", report + "\\r$"}},
+    };
+    for (const auto& [last, output, shown] : typings) {
+        SCOPED_TRACE("typed last: " + last + ", output" + output);
+        const auto lines = screen("stty -isig; \"$@\"" + output,
+                                  {{ask_name, "Mars Enter"}, {ask_temp, "5 Enter"}, {ask_temp + "5", last}});
         std::vector<std::string> expected{ask_name + "Mars", ask_temp + "5"};
         expected.insert(expected.end(), shown.begin(), shown.end());
         expected.emplace_back("status 0");
         EXPECT_EQ(lines, expected);
     }
+    std::remove(file.c_str());
 }
 
 } // namespace
