@@ -1,6 +1,6 @@
 # glibc with LLVM's C++ library, libc++, the one macOS and FreeBSD build with.
 include("${CMAKE_CURRENT_LIST_DIR}/need.cmake")
-find_program(CLANGXX clang++)
+find_tool(CLANGXX clang++)
 need(libcxx "clang++ (Debian package clang)" CLANGXX)
 file(GLOB LIBCXX /usr/lib/llvm-*/lib/libc++abi.so /usr/lib/*/libc++abi.so)
 file(GLOB LIBCXX_HEADERS /usr/lib/llvm-*/include/c++/v1/iostream /usr/include/c++/v1/iostream)

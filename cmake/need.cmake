@@ -7,3 +7,12 @@ macro(need build what found)
                       "This sets it up:\n  ./dev platforms ${build}")
     endif()
 endmacro()
+
+# Finds a program as find_program does, and looks again when the one found
+# before, kept in the cache, has gone since.
+macro(find_tool var)
+    if(${var} AND NOT EXISTS "${${var}}")
+        unset(${var} CACHE)
+    endif()
+    find_program(${var} ${ARGN})
+endmacro()

@@ -2,7 +2,7 @@
 # standard streams reach the host through semihosting, run by qemu-arm. This
 # tests newlib's stdio, not Cygwin itself.
 include("${CMAKE_CURRENT_LIST_DIR}/need.cmake")
-find_program(ARM_GXX arm-none-eabi-g++)
+find_tool(ARM_GXX arm-none-eabi-g++)
 need(newlib "arm-none-eabi-g++ (Debian package gcc-arm-none-eabi)" ARM_GXX)
 # The compiler names a file it cannot find without a folder.
 foreach(file rdimon.specs libstdc++.a)

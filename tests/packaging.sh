@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Checks how hottest-planet installs. Exits 77, which ctest shows as a skip,
-# when a tool that a check needs is not installed.
-#   packaging.sh install|manual|package|release|dist CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION
+# Checks how hottest-planet is configured, installed, packaged and
+# released. Exits 77, which ctest shows as a skip, when a tool that a check
+# needs is not installed.
+#   packaging.sh toolchain|install|manual|package|release|dist CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION
+# VERSION is the build's own; the release checks take the version that
+# ./dev gives the last commit.
 set -euo pipefail
 what=$1 cmake=$2 cpack=$3 build=$4 source=$5 version=$6
 work=$(mktemp -d)
@@ -55,19 +58,39 @@ passed_before() {
     fi
 }
 
+# Whether the source is a git checkout of the project itself, not a folder
+# inside some other work tree, such as an unpacked source archive.
+checkout() {
+    [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]
+}
+
 # Runs ./dev $1 in two clean clones of the last commit, $work/one under
-# umask 077 and $work/two under umask 022.
+# umask 077 and $work/two under umask 022, as a builder who names no
+# maintainer of their own; then the version those give is $version.
 in_two_clones() {
-    git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "the source is not a git checkout"
+    checkout || skip "the source is not a git checkout"
     need_presets "$1"
     passed_before
     [ -z "$(git -C "$source" status --porcelain --untracked-files=no)" ] \
         || echo "note: the work tree has changes that are not committed; this checks the last commit"
     for clone in one:077 two:022; do
         git clone -q "$source" "$work/${clone%:*}"
-        (umask "${clone#*:}" && "$work/${clone%:*}/dev" "$1") >"$work/${clone%:*}.log" 2>&1 \
-            || fail "./dev $1: $(cat "$work/${clone%:*}.log")"
+        (umask "${clone#*:}" && env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL "$work/${clone%:*}/dev" "$1") \
+            >"$work/${clone%:*}.log" 2>&1 || fail "./dev $1: $(cat "$work/${clone%:*}.log")"
     done
+    version=$("$work/one/dev" version)
+}
+
+# Runs ./dev $2... in clone $1 with the maintainer named by the environment
+# that ./dev sees, which sets only what $1 names, and fails unless it stops
+# at once with one line that says why.
+refused() {
+    local clone=$1
+    shift
+    local status=0
+    (cd "$clone" && env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL "$@") >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 1 ] && [ ! -s "$work/out" ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^dev: ' "$work/err" \
+        || fail "$* did not stop with one line: status $status, $(cat "$work/out" "$work/err")"
 }
 
 # Checks that archive listing $1 holds exactly the names that follow.
@@ -78,12 +101,41 @@ holds() {
         || fail "$(basename "$listing") does not hold what it should: $(cat "$work/diff")"
 }
 
+# Checks that every folder under $1 is drwxr-xr-x, every file -rw-r--r--,
+# and the program -rwxr-xr-x, as an install or a package must leave them
+# whatever the umask.
+modes() {
+    local wrong
+    wrong=$(find "$1" \( -type d ! -perm 755 \) -o \( -type f ! -name hottest-planet ! -perm 644 \) \
+        -o \( -type f -name hottest-planet ! -perm 755 \))
+    [ -z "$wrong" ] || fail "$2 without the mode of its kind: $(stat -c '%A %n' $wrong)"
+}
+
 case $what in
+toolchain)
+    # A build of the matrix whose tool has gone since it was configured, its
+    # path still in the cache, names the command that sets it up, as one
+    # that never had the tool does.
+    need_presets platforms
+    mkdir "$work/tree"
+    git -C "$source" ls-files -z | (cd "$source" && xargs -0 cp --parents -t "$work/tree")
+    status=0
+    (cd "$work/tree" && env PATH=/usr/bin:/bin "$cmake" --preset musl -DZIG="$work/gone/zig") >"$work/log" 2>&1 \
+        || status=$?
+    [ "$status" -ne 0 ] && grep -q ' \./dev platforms musl$' "$work/log" \
+        || fail "a zig that has gone does not name ./dev platforms musl: $(cat "$work/log")"
+    ;;
 install)
-    "$cmake" --install "$build" --prefix "$work/usr" >/dev/null
+    # Under a umask that keeps others out, with --prefix and with DESTDIR.
+    (umask 077 && "$cmake" --install "$build" --prefix "$work/usr" >/dev/null) || fail "the install failed"
+    (umask 077 && DESTDIR=$work/staged "$cmake" --install "$build" --prefix /usr/local >/dev/null) \
+        || fail "the install into DESTDIR failed"
     for file in "${files[@]}"; do
         [ -f "$work/usr/$file" ] || fail "no $file"
+        [ -f "$work/staged/usr/local/$file" ] || fail "no $file in DESTDIR"
     done
+    modes "$work/usr" "the install made folders or files"
+    modes "$work/staged" "the install into DESTDIR made folders or files"
     converse "the installed program" "$work/usr/bin/hottest-planet"
     ;;
 manual)
@@ -98,7 +150,10 @@ manual)
         groff -man -Tascii -P-cbou -rLL="$width"n "$page" >"$work/page"
         for text in "${texts[@]}"; do
             grep -F -- "$text" "$work/page" >/dev/null || fail "at $width columns the page does not show $text whole"
+            ! grep -F -- "$text  " "$work/page" || fail "at $width columns the page sets two spaces after $text"
         done
+        ! awk -v width="$width" 'length > width' "$work/page" | grep . \
+            || fail "at $width columns the page has lines longer than that"
         if command -v man >/dev/null; then
             MANWIDTH=$width man --warnings -l "$page" 2>>"$work/warnings" >/dev/null
         fi
@@ -130,6 +185,8 @@ release)
     # be the same byte for byte, pass lintian and be hardened.
     in_two_clones package
     debs=("$work"/one/build/package/hottest-planet_"$version"_*.deb)
+    [ -f "${debs[0]}" ] || fail "no package named hottest-planet_${version}_*.deb"
+    [ "$(dpkg-deb -f "${debs[0]}" Version)" = "$version" ] || fail "the package's version is not $version"
     cmp "${debs[0]}" "$work/two/build/package/$(basename "${debs[0]}")" \
         || fail "two packages of one commit, made under umask 077 and 022, differ"
     dpkg-deb -c "${debs[0]}" >"$work/contents"
@@ -143,12 +200,27 @@ release)
         cd "$work/two"
         cmake --workflow --preset release >/dev/null
         cmake --install build/release --prefix "$work/mine" >/dev/null
-        DEBFULLNAME="A Packager" DEBEMAIL=packager@example.net ./dev package >/dev/null 2>&1
+        env -u NAME -u EMAIL DEBFULLNAME="A Packager" DEBEMAIL=packager@example.net ./dev package >/dev/null 2>&1
         xargs -d '\n' rm -f -- <build/release/install_manifest.txt
     ) || fail "an install, the package and the removal failed"
     [ -z "$(find "$work/mine" -type f)" ] || fail "the removal left files of the install: $(find "$work/mine" -type f)"
-    [ "$(dpkg-deb -f "$work/two/build/package/$(basename "${debs[0]}")" Maintainer)" = "A Packager <packager@example.net>" ] \
-        || fail "DEBFULLNAME and DEBEMAIL do not name the maintainer"
+    # The maintainer as Debian's own tools take them, in each form they
+    # take; what cannot name one stops ./dev package before it builds.
+    for form in "DEBFULLNAME=A Packager|DEBEMAIL=packager@example.net|A Packager <packager@example.net>" \
+        "DEBEMAIL=A Packager <packager@example.net>||A Packager <packager@example.net>" \
+        "NAME=Some One|EMAIL=one@example.net|Some One <one@example.net>" \
+        "DEBFULLNAME=Full Name|DEBEMAIL=Other Name <full@example.net>|Full Name <full@example.net>"; do
+        IFS='|' read -r first second expected <<<"$form"
+        (cd "$work/two" && env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL "$first" ${second:+"$second"} ./dev package) \
+            >/dev/null 2>&1 || fail "./dev package with $first $second failed"
+        [ "$(dpkg-deb -f "$work/two/build/package/$(basename "${debs[0]}")" Maintainer)" = "$expected" ] \
+            || fail "$first and $second do not name the maintainer $expected"
+    done
+    for form in 'DEBFULLNAME=A "Quoted" Packager|DEBEMAIL=packager@example.net' 'DEBFULLNAME=No Address|' \
+        'DEBFULLNAME=A Packager|DEBEMAIL=no address'; do
+        IFS='|' read -r first second <<<"$form"
+        refused "$work/two" "$first" ${second:+"$second"} ./dev package
+    done
     command -v lintian >/dev/null || skip "lintian is not installed"
     lintian --fail-on error,warning --pedantic --info "${debs[0]}" 2>/dev/null || fail "lintian found errors or warnings"
     command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
@@ -166,7 +238,8 @@ dist)
     # and run.
     command -v x86_64-w64-mingw32-g++ >/dev/null || skip "MinGW-w64 is not installed; ./dev platforms mingw sets it up"
     command -v wine >/dev/null || skip "wine is not installed; ./dev platforms mingw sets it up"
-    for tool in zip unzip groff readelf file dpkg-deb sha256sum; do
+    command -v aarch64-linux-gnu-g++ >/dev/null || skip "the Arm compiler is not installed; ./dev platforms aarch64 sets it up"
+    for tool in zip unzip groff readelf file dpkg-deb sha256sum qemu-aarch64 qemu-aarch64-static; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
     in_two_clones release
@@ -174,39 +247,79 @@ dist)
     cmp -s "$dist/SHA256SUMS" "$work/two/dist/SHA256SUMS" \
         || fail "two releases of one commit differ: $(diff "$dist/SHA256SUMS" "$work/two/dist/SHA256SUMS")"
     (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS failed"
+    time=$(git -C "$source" log -1 --format=%ct)
+    [ -z "$(find "$dist" -type f \( ! -newermt "@$((time - 1))" -o -newermt "@$time" \))" ] \
+        || fail "files in dist/ without the time of the commit"
     name=hottest-planet-$version
-    linux=$name-x86_64-linux windows=$name-x86_64-windows
+    windows=$name-x86_64-windows
     (cd "$dist" && ls -1) >"$work/made"
-    holds "$work/made" SHA256SUMS "$linux.tar.gz" "$windows.zip" "$name.tar.gz" "hottest-planet_${version}_amd64.deb"
+    holds "$work/made" SHA256SUMS "$name-x86_64-linux.tar.gz" "$name-aarch64-linux.tar.gz" "$windows.zip" \
+        "$name.tar.gz" "hottest-planet_${version}_amd64.deb"
 
-    tar -tzf "$dist/$linux.tar.gz" >"$work/linux"
-    holds "$work/linux" "$linux/" "$linux/LICENSE" "$linux/README.md" "$linux/hottest-planet" "$linux/hottest-planet.1"
-    tar -xzf "$dist/$linux.tar.gz" -C "$work"
-    # What README.md says of the Linux program: a static position-independent
-    # program, with read-only relocations bound at start and a stack that
-    # cannot be run; built with stack protection and fortified functions.
-    program=$work/$linux/hottest-planet
-    readelf -hlW "$program" >"$work/headers"
-    readelf -d "$program" >"$work/dynamic"
-    ! grep -q INTERP "$work/headers" || fail "the Linux program asks for a dynamic loader"
-    grep -q 'Type: *DYN' "$work/headers" || fail "the Linux program is not position-independent"
-    grep -q GNU_RELRO "$work/headers" || fail "the Linux program has no read-only relocations"
-    grep -q 'GNU_STACK.* RW ' "$work/headers" || fail "the Linux program's stack can be run"
-    grep -q 'FLAGS.*BIND_NOW' "$work/dynamic" || fail "the Linux program is not linked with -z now"
-    ! grep -q NEEDED "$work/dynamic" || fail "the Linux program needs shared libraries"
-    # The C library's own code has stack protection and fortified functions
-    # whatever the program was built with; the program's code is checked.
-    object=$work/one/build/release-tree/build/static/CMakeFiles/hottest-planet.dir/main.cpp.o
-    nm "$object" | grep -q ' U __stack_chk_fail$' || fail "the Linux program is not built with stack protection"
-    nm "$object" | grep -q ' U __[a-z]*_chk$' || fail "the Linux program is not built with fortified functions"
-    converse "the Linux program" "$program"
+    # What README.md says of the Linux programs: static position-independent
+    # programs, with read-only relocations bound at start and a stack that
+    # cannot be run; built with stack protection and fortified functions,
+    # and, on Arm, branch protection. Each runs, and needs nothing beside
+    # itself, not even /dev or /tmp: under qemu the empty root holds qemu
+    # too, itself a static program.
+    for arch in x86_64:static:native aarch64:aarch64:qemu-aarch64; do
+        IFS=: read -r arch build runner <<<"$arch"
+        linux=$name-$arch-linux
+        tar -tzf "$dist/$linux.tar.gz" >"$work/linux"
+        holds "$work/linux" "$linux/" "$linux/LICENSE" "$linux/README.md" "$linux/NOTICES" "$linux/hottest-planet" \
+            "$linux/hottest-planet.1"
+        tar -xzf "$dist/$linux.tar.gz" -C "$work"
+        program=$work/$linux/hottest-planet
+        readelf -hlW "$program" >"$work/headers"
+        readelf -d "$program" >"$work/dynamic"
+        ! grep -q INTERP "$work/headers" || fail "the $arch Linux program asks for a dynamic loader"
+        grep -q 'Type: *DYN' "$work/headers" || fail "the $arch Linux program is not position-independent"
+        grep -q GNU_RELRO "$work/headers" || fail "the $arch Linux program has no read-only relocations"
+        grep -q 'GNU_STACK.* RW ' "$work/headers" || fail "the $arch Linux program's stack can be run"
+        grep -q 'FLAGS.*BIND_NOW' "$work/dynamic" || fail "the $arch Linux program is not linked with -z now"
+        ! grep -q NEEDED "$work/dynamic" || fail "the $arch Linux program needs shared libraries"
+        # The C library's own code has stack protection and fortified
+        # functions whatever the program was built with; the program's code
+        # is checked.
+        object=$work/one/build/release-tree/build/$build/CMakeFiles/hottest-planet.dir/main.cpp.o
+        nm "$object" | grep -q ' U __stack_chk_fail$' || fail "the $arch Linux program is not built with stack protection"
+        nm "$object" | grep -q ' U __[a-z]*_chk$' || fail "the $arch Linux program is not built with fortified functions"
+        # The notices name the C library and the C++ library that it carries.
+        for carried in glibc gcc-12; do
+            grep -q "^Source: https://snapshot.debian.org/package/$carried/\|^Built from: .*/package/$carried/" \
+                "$work/$linux/NOTICES" || fail "the $arch Linux program's notices do not give the source of $carried"
+        done
+        grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$work/$linux/NOTICES" \
+            || fail "the $arch Linux program's notices do not hold the LGPL"
+        mkdir "$work/empty-$arch"
+        cp "$program" "$work/empty-$arch/"
+        if [ "$runner" = native ]; then
+            converse "the $arch Linux program" "$program"
+            inside=(/hottest-planet)
+        else
+            readelf -n "$object" | grep -q 'AArch64 feature: BTI, PAC' \
+                || fail "the $arch Linux program is not built with branch protection"
+            converse "the $arch Linux program" "$runner" "$program"
+            cp "$(command -v qemu-aarch64-static)" "$work/empty-$arch/qemu"
+            inside=(/qemu /hottest-planet)
+        fi
+        jail=(chroot "$work/empty-$arch")
+        [ "$(id -u)" -eq 0 ] || jail=(unshare -r chroot "$work/empty-$arch")
+        "${jail[@]}" "${inside[@]}" </dev/null >/dev/null 2>&1 || skip "a program cannot be run in an empty root here"
+        converse "the $arch Linux program in an empty root" "${jail[@]}" "${inside[@]}"
+    done
 
     unzip -Z1 "$dist/$windows.zip" >"$work/windows"
-    holds "$work/windows" "$windows/" "$windows/LICENSE.txt" "$windows/README.txt" "$windows/hottest-planet.exe" \
-        "$windows/hottest-planet.txt"
+    holds "$work/windows" "$windows/" "$windows/LICENSE.txt" "$windows/README.txt" "$windows/NOTICES.txt" \
+        "$windows/hottest-planet.exe" "$windows/hottest-planet.txt"
     unzip -q "$dist/$windows.zip" -d "$work"
-    for text in LICENSE.txt README.txt hottest-planet.txt; do
+    for text in LICENSE.txt README.txt NOTICES.txt hottest-planet.txt; do
         ! grep -q $'[^\r]$' "$work/$windows/$text" || fail "$text has lines that do not end with CR LF"
+    done
+    [ -n "$(head -n 1 "$work/$windows/hottest-planet.txt" | tr -d '\r')" ] || fail "hottest-planet.txt starts with blank lines"
+    for carried in mingw-w64 gcc-mingw-w64; do
+        grep -q "^Source: https://snapshot.debian.org/package/$carried/" "$work/$windows/NOTICES.txt" \
+            || fail "the Windows program's notices do not give the source of $carried"
     done
     # What README.md says of the Windows program.
     x86_64-w64-mingw32-objdump -p "$work/$windows/hottest-planet.exe" >"$work/pe"
@@ -224,20 +337,42 @@ dist)
 
     dpkg-deb -x "$dist/hottest-planet_${version}_amd64.deb" "$work/root"
     converse "the packaged program" "$work/root/usr/bin/hottest-planet"
+    zcat "$work/root/usr/share/man/man1/hottest-planet.1.gz" | grep -q "^\.TH .* \"hottest-planet $version\" " \
+        || fail "the manual page does not give version $version"
+    zcat "$work/root/usr/share/doc/hottest-planet/changelog.gz" | grep -q "^hottest-planet ($version) " \
+        || fail "the changelog does not give version $version"
 
-    # The source builds with the plain CMake commands of README.md.
+    # The source builds with the plain CMake commands of README.md, and
+    # gives, unpacked inside another git work tree, the version of its own
+    # commit; a release is made from a checkout alone.
     tar -xzf "$dist/$name.tar.gz" -C "$work"
     (cd "$work/$name" && "$cmake" -S . -B build && "$cmake" --build build) >"$work/build.log" 2>&1 \
         || fail "the source archive does not build: $(cat "$work/build.log")"
     converse "the program built from the source archive" "$work/$name/build/hottest-planet"
+    tar -xzf "$dist/$name.tar.gz" -C "$work/two"
+    [ "$("$work/two/$name/dev" version)" = "$version" ] || fail "the source archive does not give version $version"
+    refused "$work/two/$name" ./dev release
 
-    # The Linux program needs nothing beside itself, not even /dev or /tmp.
-    mkdir "$work/empty"
-    cp "$program" "$work/empty/"
-    jail=(chroot "$work/empty")
-    [ "$(id -u)" -eq 0 ] || jail=(unshare -r chroot "$work/empty")
-    "${jail[@]}" /hottest-planet </dev/null >/dev/null 2>&1 || skip "a program cannot be run in an empty root here"
-    converse "the Linux program in an empty root" "${jail[@]}" /hottest-planet
+    # The commit tagged with the project's version is that version; a tag
+    # that disagrees with it stops the release before it builds.
+    project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+    git -C "$work/two" tag "v$project"
+    [ "$("$work/two/dev" version)" = "$project" ] || fail "the commit tagged v$project is not version $project"
+    git -C "$work/two" tag -d "v$project" >/dev/null
+    git -C "$work/two" tag v0.0.1
+    refused "$work/two" ./dev release
+    git -C "$work/two" tag -d v0.0.1 >/dev/null
+
+    # A release that fails leaves dist/ as it was, and what else is kept
+    # there.
+    printf 'int main( {\n' >"$work/two/main.cpp"
+    git -C "$work/two" -c user.name=test -c user.email=test@example.net commit -q -am "A commit that does not build"
+    printf 'signed\n' >"$work/two/dist/SHA256SUMS.asc"
+    (cd "$work/two/dist" && find . -type f -exec sha256sum {} + | sort) >"$work/before"
+    ! (cd "$work/two" && ./dev release) >"$work/log" 2>&1 || fail "./dev release of a commit that does not build passed"
+    tail -n 1 "$work/log" | grep -q '^dev: the static build failed$' || fail "./dev release said: $(tail -n 1 "$work/log")"
+    (cd "$work/two/dist" && find . -type f -exec sha256sum {} + | sort) | diff "$work/before" - \
+        || fail "a release that failed changed dist/"
     echo "$key" >"$stamp"
     ;;
 *)
