@@ -2,7 +2,7 @@
 # Checks how hottest-planet is configured, installed, packaged and
 # released. Exits 77, which ctest shows as a skip, when a tool that a check
 # needs is not installed.
-#   packaging.sh toolchain|install|manual|package|release|dist CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION
+#   packaging.sh setup|install|manual|package|release|dist CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION
 # VERSION is the build's own; the release checks take the version that
 # ./dev gives the last commit.
 set -euo pipefail
@@ -112,10 +112,11 @@ modes() {
 }
 
 case $what in
-toolchain)
-    # A build of the matrix whose tool has gone since it was configured, its
-    # path still in the cache, names the command that sets it up, as one
-    # that never had the tool does.
+setup)
+    # What ./dev and the presets do to set up. A build of the matrix whose
+    # tool has gone since it was configured, its path still in the cache,
+    # names the command that sets it up, as one that never had the tool
+    # does.
     need_presets platforms
     mkdir "$work/tree"
     git -C "$source" ls-files -z | (cd "$source" && xargs -0 cp --parents -t "$work/tree")
@@ -124,6 +125,25 @@ toolchain)
         || status=$?
     [ "$status" -ne 0 ] && grep -q ' \./dev platforms musl$' "$work/log" \
         || fail "a zig that has gone does not name ./dev platforms musl: $(cat "$work/log")"
+    # A command given arguments that it does not take stops at once.
+    for line in "run extra" "test extra" "package --help" "release extra" "version extra" "platforms ''"; do
+        eval "set -- $line"
+        refused "$work/tree" ./dev "$@" </dev/null
+    done
+    # A package whose triggers are pending is installed. One that is
+    # missing is installed by an apt-get that waits for another to finish.
+    mkdir "$work/bin"
+    printf '#!/bin/sh\necho "install ok ${STATUS:-triggers-pending}"\n' >"$work/bin/dpkg-query"
+    printf '#!/bin/sh\necho "$*" >>"%s/apt"\n' "$work" >"$work/bin/apt-get"
+    printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"
+    chmod +x "$work/bin/dpkg-query" "$work/bin/apt-get" "$work/bin/sudo"
+    git -C "$source" rev-parse --verify -q HEAD >/dev/null || skip "the source is not a git checkout with a commit"
+    (cd "$source" && PATH=$work/bin:$PATH ./dev version) >/dev/null 2>&1 || fail "./dev version failed"
+    [ ! -e "$work/apt" ] || fail "packages whose triggers are pending were installed again: $(cat "$work/apt")"
+    (cd "$source" && PATH=$work/bin:$PATH STATUS=not-installed ./dev version) >/dev/null 2>&1 \
+        || fail "./dev version failed"
+    [ "$(grep -c 'DPkg::Lock::Timeout=' "$work/apt")" -eq 2 ] \
+        || fail "apt-get does not wait for the lock: $(cat "$work/apt")"
     ;;
 install)
     # Under a umask that keeps others out, with --prefix and with DESTDIR.
