@@ -178,7 +178,7 @@ TEST_F(Screen, TypedAtAConsole)
          {ask_name + "^Z", "", report, ask_name + ask_temp + ask_name + "\\r$", report + "\\r$"}},
     };
     for (const auto& [last, output, shown] : typings) {
-        SCOPED_TRACE("typed last: " + last + ", output" + output);
+        SCOPED_TRACE(testing::Message() << "typed last: " << last << ", output" << output);
         const auto lines = screen("stty -isig; \"$@\"" + output,
                                   {{ask_name, "Mars Enter"}, {ask_temp, "5 Enter"}, {ask_temp + "5", last}});
         std::vector<std::string> expected{ask_name + "Mars", ask_temp + "5"};
