@@ -84,39 +84,50 @@ std::string stream(const std::string& line, std::initializer_list<const char*> c
     return "";
 }
 
+// Where the list comes from: a pipe, a file, or a terminal where it was
+// typed ahead, all at once.
+enum class From { pipe, file, terminal };
+
 // The system calls the program makes to read and write its dialogue for
-// `input`, fed through a pipe or from a file; the dialogue must be exact.
-// The streams are told by what goes through them first, since under wine
-// they are not standard input and output by number.
-Calls calls(const std::string& input, bool from_file)
+// `input`; the dialogue must be exact, but at a terminal, which echoes the
+// input as it comes, only its report. The streams are told by what goes
+// through them first, since under wine they are not standard input and
+// output by number.
+Calls calls(const std::string& input, From from)
 {
     const std::string trace = scratch(".trace");
     const std::string file = scratch(".in");
-    if (from_file)
+    if (from == From::file)
         std::ofstream(file, std::ios::binary) << input;
-    const auto argv = from_file ? program("<'" + file + "'") : command();
-    const Result r =
-        run(from_file ? "" : input, traced({"-y", "-e", "trace=read,readv,write,writev", "-o", trace}, argv));
-    EXPECT_EQ(r.out, dialogue(input));
+    const auto argv = traced({"-y", "-e", "trace=read,readv,write,writev", "-o", trace},
+                             from == From::file ? program("<'" + file + "'") : command());
+    Session s(argv, std::chrono::seconds(20), from == From::terminal ? Streams::terminal : Streams::pipes);
+    s.send(from == From::file ? "" : input);
+    const Result r = s.finish(from != From::terminal);
+    const std::string whole = dialogue(input);
+    if (from == From::terminal)
+        EXPECT_EQ(after_prompts(r.out.substr(r.out.rfind(ask_name))), after_prompts(whole));
+    else
+        EXPECT_EQ(r.out, whole);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 
     const auto reads = {"read", "readv"};
     const auto writes = {"write", "writev"};
     std::ifstream in(trace);
-    std::string from;
-    std::string to;
+    std::string source;
+    std::string target;
     Calls n;
     for (std::string line; std::getline(in, line);) {
-        if (from.empty() && line.find('"' + input.substr(0, 4)) != std::string::npos)
-            from = stream(line, reads);
-        if (to.empty() && line.find('"' + ask_name) != std::string::npos)
-            to = stream(line, writes);
-        n.reads += !from.empty() && stream(line, reads) == from;
-        n.writes += !to.empty() && stream(line, writes) == to;
+        if (source.empty() && line.find('"' + input.substr(0, 4)) != std::string::npos)
+            source = stream(line, reads);
+        if (target.empty() && line.find('"' + ask_name) != std::string::npos)
+            target = stream(line, writes);
+        n.reads += !source.empty() && stream(line, reads) == source;
+        n.writes += !target.empty() && stream(line, writes) == target;
     }
-    EXPECT_NE(from, "") << "no read of the input";
-    EXPECT_NE(to, "") << "no write of the dialogue";
+    EXPECT_NE(source, "") << "no read of the input";
+    EXPECT_NE(target, "") << "no write of the dialogue";
     std::remove(trace.c_str());
     std::remove(file.c_str());
     return n;
@@ -131,7 +142,7 @@ TEST(Prompts, WritesForAPipedList)
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
     const std::string list = planets(100) + "stop\n";
-    const Calls n = calls(list, false);
+    const Calls n = calls(list, From::pipe);
     const int prompts = 201;
     if (flushing() == Flush::each)
         EXPECT_GE(n.writes, prompts);
@@ -149,9 +160,28 @@ TEST(Prompts, WritesForAListFromAFile)
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
     const std::string list = planets(100) + "stop\n";
-    const Calls n = calls(list, true);
+    const Calls n = calls(list, From::file);
     EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 1024) + 3);
     EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);
+}
+
+// Nor does a person who typed the list ahead: the program has no read that
+// may wait before the list is read, and the output goes out then, where
+// the stream can tell; where it cannot, each prompt is flushed at a
+// terminal. The terminal hands over a line a read.
+TEST(Prompts, WritesForAListTypedAhead)
+{
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "under wine a terminal is a Windows console, not a Unix one";
+    const std::string list = planets(100) + "stop\n";
+    const Calls n = calls(list, From::terminal);
+    const int prompts = 201;
+    if (flushing() == Flush::wait)
+        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 2048) + 3);
+    else
+        EXPECT_GE(n.writes, prompts);
 }
 
 } // namespace
