@@ -168,7 +168,10 @@ TEST(Prompts, WritesForAListFromAFile)
 // Nor does a person who typed the list ahead: the program has no read that
 // may wait before the list is read, and the output goes out then, where
 // the stream can tell; where it cannot, each prompt is flushed at a
-// terminal. The terminal hands over a line a read.
+// terminal. The terminal hands over a line a read. Under qemu's
+// semihosting the stream cannot ask what the terminal still holds, so each
+// of those reads may wait, and the output goes out before it: a write a
+// line, not one a prompt.
 TEST(Prompts, WritesForAListTypedAhead)
 {
     if (const char* why = no_strace())
@@ -178,10 +181,12 @@ TEST(Prompts, WritesForAListTypedAhead)
     const std::string list = planets(100) + "stop\n";
     const Calls n = calls(list, From::terminal);
     const int prompts = 201;
-    if (flushing() == Flush::wait)
-        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 2048) + 3);
-    else
+    if (flushing() != Flush::wait)
         EXPECT_GE(n.writes, prompts);
+    else if (platform() == Platform::semihosted)
+        EXPECT_LE(n.writes, n.reads + 3);
+    else
+        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 2048) + 3);
 }
 
 } // namespace
