@@ -378,6 +378,15 @@ dist)
     project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
     git -C "$work/two" tag "v$project"
     [ "$("$work/two/dev" version)" = "$project" ] || fail "the commit tagged v$project is not version $project"
+    # Any other commit names itself, and sorts after the last release.
+    hash=$(git -C "$work/two" log -1 --format=%h)
+    [[ $version == "$project~git"[0-9]*".$hash" ]] && dpkg --compare-versions "$version" lt "$project" \
+        || fail "the untagged commit $hash, before the release of $project, is version $version"
+    git -C "$work/two" -c user.name=test -c user.email=test@example.net commit -q --allow-empty -m "After the release"
+    after=$("$work/two/dev" version)
+    [[ $after == "$project+git"[0-9]*".$(git -C "$work/two" log -1 --format=%h)" ]] \
+        && dpkg --compare-versions "$after" gt "$project" || fail "the commit after release $project is version $after"
+    git -C "$work/two" reset -q --hard HEAD~1
     git -C "$work/two" tag -d "v$project" >/dev/null
     git -C "$work/two" tag v0.0.1
     refused "$work/two" ./dev release
