@@ -154,15 +154,24 @@ TEST(Prompts, WritesForAPipedList)
 }
 
 // No one waits on a prompt to answer from a file, so on every build the
-// output goes out as its buffer fills.
+// output goes out as its buffer of 64 KiB fills, which the Windows runtime
+// and qemu's semihosting write in pieces of a few KiB. The input is read in the C++ file
+// buffer's pieces, of at least 1024 bytes, or, where C stdio reads it, in
+// its buffer of 64 KiB.
 TEST(Prompts, WritesForAListFromAFile)
 {
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
-    const std::string list = planets(100) + "stop\n";
+    // Enough of both that a buffer of half the size would take more calls.
+    std::string list;
+    for (int i = 0; i < 8000; ++i)
+        list += "Planet-with-a-long-name-" + std::to_string(i) + " 5\n";
+    list += "stop\n";
     const Calls n = calls(list, From::file);
-    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 1024) + 3);
-    EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);
+    const size_t out = platform() == Platform::windows || platform() == Platform::semihosted ? 1024 : 1 << 16;
+    const size_t in = flushing() == Flush::wait ? 1024 : 1 << 16;
+    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + 3);
+    EXPECT_LE(n.reads, static_cast<int>(list.size() / in) + 3);
 }
 
 // Nor does a person who typed the list ahead: the program has no read that
