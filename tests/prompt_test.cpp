@@ -155,22 +155,28 @@ TEST(Prompts, WritesForAPipedList)
 
 // No one waits on a prompt to answer from a file, so on every build the
 // output goes out as its buffer of 64 KiB fills, which the Windows runtime
-// and qemu's semihosting write in pieces of a few KiB. The input is read in the C++ file
-// buffer's pieces, of at least 1024 bytes, or, where C stdio reads it, in
-// its buffer of 64 KiB.
+// and qemu's semihosting write in pieces of a few KiB. Where the output
+// waits for a read that may wait, it is fully buffered, and a refusal's
+// line end writes nothing by itself; where C stdio may flush it on refill,
+// it is line-buffered. The input is read in the C++ file buffer's pieces,
+// of at least 1024 bytes, or, where C stdio reads it, in its buffer of
+// 64 KiB.
 TEST(Prompts, WritesForAListFromAFile)
 {
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
-    // Enough of both that a buffer of half the size would take more calls.
+    // Enough of both that a buffer of half the size would take more calls,
+    // and every other planet first given a value that is refused.
     std::string list;
-    for (int i = 0; i < 8000; ++i)
-        list += "Planet-with-a-long-name-" + std::to_string(i) + " 5\n";
+    const int count = 8000;
+    for (int i = 0; i < count; ++i)
+        list += "Planet-with-a-long-name-" + std::to_string(i) + (i % 2 == 0 ? " abc\n5\n" : " 5\n");
     list += "stop\n";
     const Calls n = calls(list, From::file);
     const size_t out = platform() == Platform::windows || platform() == Platform::semihosted ? 1024 : 1 << 16;
     const size_t in = flushing() == Flush::wait ? 1024 : 1 << 16;
-    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + 3);
+    const int lines = flushing() == Flush::wait ? 0 : count / 2;
+    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + lines + 3);
     EXPECT_LE(n.reads, static_cast<int>(list.size() / in) + 3);
 }
 
