@@ -165,19 +165,24 @@ TEST(Prompts, WritesForAListFromAFile)
 {
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
-    // Enough of both that a buffer of half the size would take more calls,
-    // and every other planet first given a value that is refused.
-    std::string list;
+    // Enough of both that a buffer of half the size would take more calls;
+    // then the same with every other planet first given a value that is
+    // refused.
     const int count = 8000;
-    for (int i = 0; i < count; ++i)
-        list += "Planet-with-a-long-name-" + std::to_string(i) + (i % 2 == 0 ? " abc\n5\n" : " 5\n");
-    list += "stop\n";
-    const Calls n = calls(list, From::file);
-    const size_t out = platform() == Platform::windows || platform() == Platform::semihosted ? 1024 : 1 << 16;
-    const size_t in = flushing() == Flush::wait ? 1024 : 1 << 16;
-    const int lines = flushing() == Flush::wait ? 0 : count / 2;
-    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + lines + 3);
-    EXPECT_LE(n.reads, static_cast<int>(list.size() / in) + 3);
+    for (const bool refusals : {false, true}) {
+        SCOPED_TRACE(refusals ? "with refusals" : "without refusals");
+        std::string list;
+        for (int i = 0; i < count; ++i)
+            list += "Planet-with-a-long-name-" + std::to_string(i) + (refusals && i % 2 == 0 ? " abc\n5\n" : " 5\n");
+        list += "stop\n";
+        const Calls n = calls(list, From::file);
+        const bool pieces = platform() == Platform::windows || platform() == Platform::semihosted;
+        const size_t out = pieces ? 1024 : 1 << 16;
+        const size_t in = flushing() == Flush::wait ? 1024 : 1 << 16;
+        const int lines = refusals && flushing() != Flush::wait ? count / 2 : 0;
+        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + lines + 3);
+        EXPECT_LE(n.reads, static_cast<int>(list.size() / in) + 3);
+    }
 }
 
 // Nor does a person who typed the list ahead: the program has no read that
