@@ -210,7 +210,11 @@ Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limi
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own, so that what the command starts is
+    // stopped with it: a program that strace follows would run on, and a
+    // mutant that never ends would spin, once strace alone was killed.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -237,7 +241,7 @@ Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limi
 Session::~Session()
 {
     if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
     close_fd(in_);
@@ -364,7 +368,7 @@ Result Session::finish(bool end_input)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (done <= 0) {
         result_.timed_out = true;
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);
     }
     pid_ = -1;
