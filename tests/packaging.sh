@@ -378,7 +378,8 @@ dist)
     project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
     git -C "$work/two" tag "v$project"
     [ "$("$work/two/dev" version)" = "$project" ] || fail "the commit tagged v$project is not version $project"
-    # Any other commit names itself, and sorts after the last release.
+    # Any other commit names itself, and sorts before the version until it
+    # is released, and after it once it is.
     hash=$(git -C "$work/two" log -1 --format=%h)
     [[ $version == "$project~git"[0-9]*".$hash" ]] && dpkg --compare-versions "$version" lt "$project" \
         || fail "the untagged commit $hash, before the release of $project, is version $version"

@@ -157,8 +157,8 @@ TEST(Prompts, WritesForAPipedList)
 // output goes out as its buffer of 64 KiB fills, which the Windows runtime
 // and qemu's semihosting write in pieces of a few KiB. Where the output
 // waits for a read that may wait, it is fully buffered, and a refusal's
-// line end writes nothing by itself; where C stdio may flush it on refill,
-// it is line-buffered. The input is read in the C++ file buffer's pieces,
+// line end writes nothing by itself; where the stream cannot tell, it is
+// line-buffered. The input is read in the C++ file buffer's pieces,
 // of at least 1024 bytes, or, where C stdio reads it, in its buffer of
 // 64 KiB.
 TEST(Prompts, WritesForAListFromAFile)
