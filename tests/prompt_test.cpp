@@ -169,6 +169,9 @@ TEST(Prompts, WritesForAListFromAFile)
     // then the same with every other planet first given a value that is
     // refused.
     const int count = 8000;
+    const bool pieces = platform() == Platform::windows || platform() == Platform::semihosted;
+    const size_t out = pieces ? 1024 : 1 << 16;
+    const size_t in = flushing() == Flush::wait ? 1024 : 1 << 16;
     for (const bool refusals : {false, true}) {
         SCOPED_TRACE(refusals ? "with refusals" : "without refusals");
         std::string list;
@@ -176,9 +179,6 @@ TEST(Prompts, WritesForAListFromAFile)
             list += "Planet-with-a-long-name-" + std::to_string(i) + (refusals && i % 2 == 0 ? " abc\n5\n" : " 5\n");
         list += "stop\n";
         const Calls n = calls(list, From::file);
-        const bool pieces = platform() == Platform::windows || platform() == Platform::semihosted;
-        const size_t out = pieces ? 1024 : 1 << 16;
-        const size_t in = flushing() == Flush::wait ? 1024 : 1 << 16;
         const int lines = refusals && flushing() != Flush::wait ? count / 2 : 0;
         EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + lines + 3);
         EXPECT_LE(n.reads, static_cast<int>(list.size() / in) + 3);
