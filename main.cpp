@@ -15,6 +15,7 @@
 #include <locale>
 #include <new>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 #ifdef _WIN32
@@ -95,14 +96,18 @@ int main()
     const auto written = [] { return std::ferror(stdout) == 0; };
     // Once standard output has failed nothing more can be shown, so the
     // dialogue stops rather than wait for answers no one saw asked for. Nor
-    // is anything more written: a write that failed for the moment would
-    // leave a gap before it.
-    const auto show = [&](const char* text) {
-        if (written()) {
-            std::fputs(text, stdout);
-            if (flush_each)
-                std::fflush(stdout);
-        }
+    // is anything more written, not even the rest of a text whose start
+    // failed: a write that failed for the moment would leave a gap before
+    // it.
+    const auto put = [&](std::string_view text) {
+        if (written())
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        return written();
+    };
+    // A prompt or a refusal, sent at once where each is flushed.
+    const auto show = [&](std::string_view text) {
+        if (put(text) && flush_each)
+            std::fflush(stdout);
         return written();
     };
     // What failed goes on standard error, after what went to standard
@@ -110,7 +115,7 @@ int main()
     // on a line of its own, not at the end of a prompt's.
     const auto fail = [&](const char* what, int reason) {
         if (tty(1))
-            show("\n");
+            put("\n");
         std::fflush(stdout);
         if (reason != 0)
             std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
@@ -255,13 +260,12 @@ int main()
     // Ended at a terminal by its end-of-file key, the input leaves the cursor
     // after a prompt or a word, where the report would be hard to read.
     if (terminal && std::cin.eof())
-        std::fputc('\n', stdout);
+        put("\n");
     if (max != -460) {
-        std::fputs("The hottest planet is: ", stdout);
-        std::fwrite(m_name.data(), 1, m_name.size(), stdout);
-        std::fputc('\n', stdout);
+        if (put("The hottest planet is: ") && put(m_name))
+            put("\n");
     } else {
-        std::fputs("Nothing Entered!\n", stdout);
+        put("Nothing Entered!\n");
     }
     // The report may still be in the buffer here, and a failure of the flush
     // at exit would go unreported.

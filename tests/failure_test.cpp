@@ -301,8 +301,6 @@ TEST(Failures, WordLongerThanMemory)
 {
     if (const char* why = no_limit())
         GTEST_SKIP() << why;
-    if (platform() == Platform::qemu)
-        GTEST_SKIP() << "qemu shares the program's limit, and aborts once the program's memory runs out";
     // Neither fits in 64 MiB more than the program takes.
     const size_t size = 48 << 20;
     const std::string limited = limit(64 << 20);
@@ -330,14 +328,17 @@ TEST(Failures, WordLongerThanMemory)
 }
 
 // A long name costs its memory once: it is not copied for the stop test, nor
-// to be kept as the hottest. A name of 16 MiB fits, with a wide margin, in
-// 64 MiB more than the program takes, which one copy of it would fill.
+// to be kept as the hottest. Read, a name of 16 MiB takes at most 46 MiB
+// more than the program needs to start, its last buffer of 32 MiB beside
+// the one of 16 that it grew from (36 MiB on musl); a copy of it made in
+// the same way takes 24 MiB more at the least. 52 MiB lies between them on
+// every build.
 TEST(Failures, LongNameIsNotCopied)
 {
     if (const char* why = no_limit())
         GTEST_SKIP() << why;
     const std::string name(16 << 20, 'N');
-    const Result r = run(name + " 7\nstop\n", program("", limit(64 << 20)));
+    const Result r = run(name + " 7\nstop\n", program("", limit(52 << 20)));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == ask_name + ask_temp + ask_name + hottest(name)) << "not the report: " << r.out.substr(0, 200);
@@ -430,6 +431,141 @@ TEST(Failures, FailedReportIsReported)
     std::remove(in.c_str());
     std::remove(out.c_str());
 }
+
+// The bytes of a file, with the CR of Windows' line ends taken out.
+std::string contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string out(std::istreambuf_iterator<char>(in), {});
+    if (platform() == Platform::windows)
+        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    return out;
+}
+
+// A write that fails once, made to by strace on the output's own path, when
+// later ones would succeed: a full disk that has room again, a pipe that
+// its reader drains. Nothing may be written after it, not even the rest of
+// the text whose start failed, or the output would hold a gap.
+struct Once {
+    const char* what;
+    std::string input;
+    bool terminal; // output to a terminal, the input typed there; else a file
+    bool from_file;
+};
+
+void PrintTo(const Once& o, std::ostream* os)
+{
+    *os << o.what;
+}
+
+class WriteFailingOnce : public testing::TestWithParam<Once> {};
+
+TEST_P(WriteFailingOnce, WritesNothingMore)
+{
+    const Once& o = GetParam();
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    if (o.terminal && platform() == Platform::windows)
+        GTEST_SKIP() << "under wine a terminal is a Windows console, which draws the screen itself";
+    const std::string out = scratch(".out");
+    const std::string in = scratch(".in");
+    const std::string trace = scratch(".trace");
+    std::ofstream(in, std::ios::binary) << o.input;
+    // The first write to the output fails, and each one is traced. A
+    // terminal is named by its path, which the shell gives.
+    std::string line = "exec";
+    for (const auto& word :
+         traced({"-e", "trace=write,writev", "-e", "inject=write,writev:error=EIO:when=1", "-o", trace}, {}))
+        line += " '" + word + "'";
+    line += o.terminal ? " -P \"$(tty)\" \"$@\"" : " -P '" + out + "' \"$@\" >'" + out + "'";
+    if (o.from_file)
+        line += " <'" + in + "'";
+    std::vector<std::string> argv{"/bin/sh", "-c", line, "sh"};
+    argv.insert(argv.end(), command().begin(), command().end());
+    Session s(argv, std::chrono::seconds(20), o.terminal ? Streams::terminal : Streams::pipes);
+    s.send(o.from_file ? "" : o.input);
+    Result r = s.finish(!o.terminal);
+    const std::string shown = o.terminal ? r.out : contents(out);
+    const std::string whole = dialogue(o.input);
+    EXPECT_EQ(shown, whole.substr(0, shown.size())) << "written after a failure: " << quoted(shown.substr(0, 200));
+    EXPECT_EQ(shown, "") << "the first write failed";
+    std::ifstream traced(trace);
+    std::vector<std::string> writes;
+    for (std::string call; std::getline(traced, call);)
+        writes.push_back(call.substr(0, 200));
+    EXPECT_EQ(writes.size(), 1U) << "writes after the failed one, the first of them: "
+                                 << (writes.size() > 1 ? writes[1] : "");
+    for (const auto& file : {out, in, trace})
+        std::remove(file.c_str());
+    expect_failure(r, "write error", EIO);
+}
+
+// The prompts of 1,110 planets and the name prompt after them leave 18
+// bytes of the output's buffer of 64 KiB, which the report does not fit.
+// At a terminal, nothing may set the failure's line on a line of its own.
+INSTANTIATE_TEST_SUITE_P(Failures, WriteFailingOnce,
+                         testing::Values(Once{"the first prompt, the input piped", "Mars 5 stop\n", false, false},
+                                         Once{"the report's start, from a file", planets(1110) + "stop\n", false, true},
+                                         Once{"the report of a name longer than the buffer, from a file",
+                                              std::string(70000, 'N') + " 5 stop\n",
+                                              false,
+                                              true},
+                                         Once{"the first prompt at a terminal", "", true, false}));
+
+// Standard input from a file that the next command goes on reading, as in
+// `(hottest-planet; cat) <list`. Once the output has failed the program
+// reads no more, and the next reader gets all that the program had not
+// taken into its buffer: the rest of the line, and what follows it.
+struct Shared {
+    const char* what;
+    std::string input;
+    size_t rest; // bytes that the program must leave
+};
+
+void PrintTo(const Shared& s, std::ostream* os)
+{
+    *os << s.what;
+}
+
+class SharedInput : public testing::TestWithParam<Shared> {};
+
+TEST_P(SharedInput, IsLeftToTheNextReader)
+{
+    const Shared& c = GetParam();
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "wine does not share a file's offset with the next reader";
+    if (platform() == Platform::semihosted)
+        GTEST_SKIP() << "qemu's semihosting reads a file through a descriptor of its own";
+    const std::string in = scratch(".in");
+    std::ofstream(in, std::ios::binary) << c.input;
+    std::vector<std::string> argv{
+        "/bin/sh", "-c", "exec <'" + in + "'; \"$@\" >/dev/full; s=$?; wc -c >&2; exit $s", "sh"};
+    argv.insert(argv.end(), command().begin(), command().end());
+    Result r = run("", argv);
+    std::remove(in.c_str());
+    // The count comes last on standard error, after the failure's line.
+    const size_t count = r.err.rfind('\n', r.err.size() - 2);
+    ASSERT_NE(count, std::string::npos) << r.err;
+    const size_t left = std::stoul(r.err.substr(count + 1));
+    r.err.resize(count + 1);
+    EXPECT_GE(left, c.rest) << "read on after the failure";
+    EXPECT_EQ(r.out, "");
+    expect_failure(r, "write error", ENOSPC);
+}
+
+// The output's first write, of its buffer of 64 KiB, fails. 1,110 planets'
+// prompts leave 46 bytes of it, which the name prompt after them and the
+// temperature prompt do not fit; nor do 1,109 planets' prompts, a name
+// prompt, a temperature prompt and a refusal. What follows the crossing is
+// a MiB: the program holds at most a buffer or two of it.
+const std::string mib(1 << 20, ' ');
+const size_t held = 1 << 18;
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SharedInput,
+    testing::Values(Shared{"in a temperature prompt", planets(1110) + "X" + mib + "5\nY 6\nstop\n", mib.size() - held},
+                    Shared{"in a refusal", planets(1109) + "X abc" + mib + "\n5\nY 6\nstop\n", mib.size() - held},
+                    Shared{"in the report", planets(1110) + "stop\n" + mib, mib.size() - held}));
 
 // A reader that has gone ends the program by SIGPIPE, as for any Unix tool.
 TEST(Failures, ClosedPipeEndsQuietly)

@@ -126,7 +126,15 @@ const char* no_limit()
 
 std::string limit(size_t extra)
 {
-    const auto setup = [](size_t kib) { return "ulimit -d " + std::to_string(kib) + "; "; };
+    // qemu's user mode keeps the program's memory, and nothing of its own,
+    // within the address space that it reserves for it; a data limit would
+    // bear on qemu as well.
+    const auto setup = [](size_t kib) {
+        const std::string size = std::to_string(kib);
+        if (platform() == Platform::qemu)
+            return "QEMU_RESERVED_VA=" + size + "K; export QEMU_RESERVED_VA; ";
+        return "ulimit -d " + size + "; ";
+    };
     // Found once, to within 256 KiB, between nothing and 4 GiB.
     static const size_t base = [&] {
         const auto fits = [&](size_t kib) {

@@ -66,8 +66,8 @@ std::vector<std::string> traced(const std::vector<std::string>& options,
 // cannot.
 const char* no_limit();
 // Shell commands that limit the data of the program, its heap among it, to
-// `extra` bytes more than it takes to start and end a dialogue: under an
-// emulator that is mostly the emulator's own.
+// `extra` bytes more than it takes to start and end a dialogue: under qemu's
+// user mode, its address space.
 std::string limit(size_t extra);
 
 // Where a session's program reads and writes its dialogue.

@@ -154,8 +154,9 @@ TEST(Prompts, WritesForAPipedList)
 }
 
 // No one waits on a prompt to answer from a file, so on every build the
-// output goes out as its buffer of 64 KiB fills, which the Windows runtime
-// and qemu's semihosting write in pieces of a few KiB. Where the output
+// output goes out as its buffer of 64 KiB fills, which qemu's semihosting
+// writes in pieces of a few KiB. The Windows runtime writes it in pieces of
+// 2 KiB, and flushes it whenever it reads the input. Where the output
 // waits for a read that may wait, it is fully buffered, and a refusal's
 // line end writes nothing by itself; where the stream cannot tell, it is
 // line-buffered. The input is read in the C++ file buffer's pieces,
@@ -169,8 +170,8 @@ TEST(Prompts, WritesForAListFromAFile)
     // then the same with every other planet first given a value that is
     // refused.
     const int count = 8000;
-    const bool pieces = platform() == Platform::windows || platform() == Platform::semihosted;
-    const size_t out = pieces ? 1024 : 1 << 16;
+    const bool windows = platform() == Platform::windows;
+    const size_t out = windows ? 2048 : platform() == Platform::semihosted ? 1024 : 1 << 16;
     const size_t in = flushing() == Flush::wait ? 1024 : 1 << 16;
     for (const bool refusals : {false, true}) {
         SCOPED_TRACE(refusals ? "with refusals" : "without refusals");
@@ -180,7 +181,7 @@ TEST(Prompts, WritesForAListFromAFile)
         list += "stop\n";
         const Calls n = calls(list, From::file);
         const int lines = refusals && flushing() != Flush::wait ? count / 2 : 0;
-        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + lines + 3);
+        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + lines + (windows ? n.reads : 0) + 3);
         EXPECT_LE(n.reads, static_cast<int>(list.size() / in) + 3);
     }
 }
