@@ -111,6 +111,28 @@ modes() {
     [ -z "$wrong" ] || fail "$2 without the mode of its kind: $(stat -c '%A %n' $wrong)"
 }
 
+# Starts ./dev $2 in clone $1 in a session of its own, as a terminal
+# would, presses Ctrl-C there once the compiler runs, and checks that ./dev
+# ends by that signal and leaves nothing of its own running.
+interrupted() {
+    local clone=$1 command=$2 pid status=0 i
+    (cd "$clone" && exec setsid env --default-signal=INT ./dev "$command") </dev/null >"$work/out" 2>&1 &
+    pid=$!
+    for i in $(seq 1200); do
+        pgrep -g "$pid" -x cc1plus >/dev/null && break
+        sleep 0.05
+    done
+    pgrep -g "$pid" -x cc1plus >/dev/null || fail "./dev $command did not start the compiler: $(cat "$work/out")"
+    kill -INT -- "-$pid"
+    wait "$pid" || status=$?
+    [ "$status" -eq 130 ] || fail "./dev $command, interrupted, ended with status $status: $(cat "$work/out")"
+    for i in $(seq 100); do
+        pgrep -g "$pid" >/dev/null || return 0
+        sleep 0.05
+    done
+    fail "./dev $command, interrupted, left running: $(pgrep -a -g "$pid")"
+}
+
 case $what in
 setup)
     # What ./dev and the presets do to set up. A build of the matrix whose
@@ -119,7 +141,13 @@ setup)
     # does.
     need_presets platforms
     mkdir "$work/tree"
-    git -C "$source" ls-files -z | (cd "$source" && xargs -0 cp --parents -t "$work/tree")
+    # The project's files: a checkout's, or all but the builds in a source
+    # archive.
+    if checkout; then
+        git -C "$source" ls-files -z
+    else
+        (cd "$source" && find . -path ./build -prune -o -type f -print0)
+    fi | (cd "$source" && xargs -0 cp --parents -t "$work/tree")
     status=0
     (cd "$work/tree" && env PATH=/usr/bin:/bin "$cmake" --preset musl -DZIG="$work/gone/zig") >"$work/log" 2>&1 \
         || status=$?
@@ -137,11 +165,11 @@ setup)
     printf '#!/bin/sh\necho "$*" >>"%s/apt"\n' "$work" >"$work/bin/apt-get"
     printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"
     chmod +x "$work/bin/dpkg-query" "$work/bin/apt-get" "$work/bin/sudo"
-    git -C "$source" rev-parse --verify -q HEAD >/dev/null || skip "the source is not a git checkout with a commit"
-    (cd "$source" && PATH=$work/bin:$PATH ./dev version) >/dev/null 2>&1 || fail "./dev version failed"
+    # What ./dev version says after that does not count here: a source
+    # archive, or a shallow clone, may have no version to give.
+    (cd "$work/tree" && PATH=$work/bin:$PATH ./dev version) >/dev/null 2>&1 || true
     [ ! -e "$work/apt" ] || fail "packages whose triggers are pending were installed again: $(cat "$work/apt")"
-    (cd "$source" && PATH=$work/bin:$PATH STATUS=not-installed ./dev version) >/dev/null 2>&1 \
-        || fail "./dev version failed"
+    (cd "$work/tree" && PATH=$work/bin:$PATH STATUS=not-installed ./dev version) >/dev/null 2>&1 || true
     [ "$(grep -c 'DPkg::Lock::Timeout=' "$work/apt")" -eq 2 ] \
         || fail "apt-get does not wait for the lock: $(cat "$work/apt")"
     ;;
@@ -157,6 +185,28 @@ install)
     modes "$work/usr" "the install made folders or files"
     modes "$work/staged" "the install into DESTDIR made folders or files"
     converse "the installed program" "$work/usr/bin/hottest-planet"
+    # A relative DESTDIR or prefix is taken from where the install runs.
+    for relative in "DESTDIR=stage|--prefix /usr/local|stage/usr/local" "DESTDIR=|--prefix rel|rel"; do
+        IFS='|' read -r destdir prefix under <<<"$relative"
+        # shellcheck disable=SC2086 # the prefix is two words
+        (cd "$work" && env "$destdir" timeout 60 "$cmake" --install "$build" $prefix >/dev/null) \
+            || fail "the install with $destdir $prefix failed or did not end"
+        for file in "${files[@]}"; do
+            [ -f "$work/$under/$file" ] || fail "no $file under $under after the install with $destdir $prefix"
+        done
+    done
+    # README's removal of an install into DESTDIR removes what it staged,
+    # and leaves alone what the prefix holds on this system.
+    removal=$(sed -n 's/^\(.*install_manifest\.txt\) *#.*$/\1/p' "$source/README.md" | head -n 1)
+    [ -n "$removal" ] || fail "README.md gives no command that removes an install"
+    mkdir -p "$work/live/bin"
+    echo mine >"$work/live/bin/hottest-planet"
+    DESTDIR=$work/staged-live "$cmake" --install "$build" --prefix "$work/live" >/dev/null
+    DESTDIR=$work/staged-live bash -c "${removal//build\/release\//$build/}" \
+        || fail "README's removal failed: $removal"
+    [ "$(cat "$work/live/bin/hottest-planet")" = mine ] || fail "README's removal after a DESTDIR install removed the live program"
+    [ -z "$(find "$work/staged-live" -type f)" ] \
+        || fail "README's removal left files of the DESTDIR install: $(find "$work/staged-live" -type f)"
     ;;
 manual)
     # The page is clean, and shows the program's six texts whole, with
@@ -404,6 +454,47 @@ dist)
     (cd "$work/two/dist" && find . -type f -exec sha256sum {} + | sort) | diff "$work/before" - \
         || fail "a release that failed changed dist/"
     echo "$key" >"$stamp"
+    ;;
+clones)
+    # A clone without the history or the tags that tell the last release
+    # has no version to give; one made as Git for Windows makes it, with
+    # core.autocrlf, runs as any other.
+    checkout || skip "the source is not a git checkout"
+    [ "$(git -C "$source" rev-parse --is-shallow-repository)" = false ] || skip "the source is a shallow clone"
+    project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+    git clone -q "$source" "$work/full"
+    git -C "$work/full" tag -f "v$project" >/dev/null
+    git -C "$work/full" -c user.name=test -c user.email=test@example.net commit -q --allow-empty -m "After the release"
+    after=$("$work/full/dev" version)
+    git clone -q --depth 1 "file://$work/full" "$work/shallow"
+    git clone -q --no-tags "$work/full" "$work/tagless"
+    for clone in shallow tagless; do
+        refused "$work/$clone" ./dev version
+        refused "$work/$clone" ./dev package
+    done
+    git -c core.autocrlf=true clone -q "$work/full" "$work/crlf"
+    crlf=$(grep -rlI $'\r' --exclude-dir=.git "$work/crlf" || true)
+    [ -z "$crlf" ] || fail "a clone with core.autocrlf has CR LF line ends in: $crlf"
+    [ "$("$work/crlf/dev" version)" = "$after" ] || fail "./dev in a clone with core.autocrlf does not give $after"
+    ;;
+interrupt)
+    # Ctrl-C part way through a build stops ./dev, and nothing runs after
+    # it: not the program as it was before the change being built, nor the
+    # packing of a release.
+    checkout || skip "the source is not a git checkout"
+    need_presets run
+    git clone -q "$source" "$work/clone"
+    (cd "$work/clone" && "$cmake" --workflow --preset release) >"$work/log" 2>&1 \
+        || fail "the release build failed: $(cat "$work/log")"
+    sed -i 's/Enter the name of a planet: /Name a planet: /' "$work/clone/main.cpp"
+    interrupted "$work/clone" run
+    ! grep -q 'Enter the name of a planet: ' "$work/out" || fail "./dev run, interrupted, ran the program as it was"
+    for tool in x86_64-w64-mingw32-g++ aarch64-linux-gnu-g++ zip groff dpkg-deb; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed, which ./dev release needs"
+    done
+    git -C "$work/clone" checkout -q main.cpp
+    interrupted "$work/clone" release
+    [ ! -e "$work/clone/dist" ] || fail "./dev release, interrupted, made dist/"
     ;;
 *)
     fail "unknown check $what"
