@@ -111,13 +111,16 @@ modes() {
     [ -z "$wrong" ] || fail "$2 without the mode of its kind: $(stat -c '%A %n' $wrong)"
 }
 
-# Starts ./dev $2 in clone $1 in a session of its own, as a terminal
-# would, presses Ctrl-C there once the compiler runs, and checks that ./dev
-# ends by that signal and leaves nothing of its own running.
+# Starts ./dev $2 in clone $1 as a job of its own, in its own process
+# group as a terminal's shell would start it, presses Ctrl-C there once the
+# compiler runs, and checks that ./dev ends by that signal and leaves
+# nothing of its own running.
 interrupted() {
     local clone=$1 command=$2 pid status=0 i
-    (cd "$clone" && exec setsid env --default-signal=INT ./dev "$command") </dev/null >"$work/out" 2>&1 &
+    set -m
+    (cd "$clone" && exec env --default-signal=INT ./dev "$command") </dev/null >"$work/out" 2>&1 &
     pid=$!
+    set +m
     for i in $(seq 1200); do
         pgrep -g "$pid" -x cc1plus >/dev/null && break
         sleep 0.05
