@@ -316,9 +316,9 @@ dist)
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
     in_two_clones release
-    dist=$work/one/dist
-    cmp -s "$dist/SHA256SUMS" "$work/two/dist/SHA256SUMS" \
-        || fail "two releases of one commit differ: $(diff "$dist/SHA256SUMS" "$work/two/dist/SHA256SUMS")"
+    dist=$work/one/dist/$version
+    cmp -s "$dist/SHA256SUMS" "$work/two/dist/$version/SHA256SUMS" \
+        || fail "two releases of one commit differ: $(diff "$dist/SHA256SUMS" "$work/two/dist/$version/SHA256SUMS")"
     (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS failed"
     time=$(git -C "$source" log -1 --format=%ct)
     [ -z "$(find "$dist" -type f \( ! -newermt "@$((time - 1))" -o -newermt "@$time" \))" ] \
@@ -382,6 +382,23 @@ dist)
         converse "the $arch Linux program in an empty root" "${jail[@]}" "${inside[@]}"
     done
 
+    # A program linked with a file that no Debian package owns, as a C
+    # library of one's own would be, gets no notices that leave it out: the
+    # release stops, and names the file.
+    cp -a "$work/one/build/release-tree/build/static" "$work/relinked"
+    mkdir "$work/own"
+    echo 'int own_library;' | cc -c -x c - -o "$work/own/library.o"
+    sed -i "\$s|\$| $work/own/library.o|" "$work/relinked/CMakeFiles/hottest-planet.dir/link.txt"
+    status=0
+    (
+        cd "$work/one"
+        fail() { echo "dev: $*" >&2 && exit 1; }
+        eval "$(sed -n '/^notices() {$/,/^}$/p' dev)"
+        notices "$work/relinked"
+    ) >/dev/null 2>"$work/err" || status=$?
+    [ "$status" -ne 0 ] && grep -q "^dev: .*$work/own/library.o.*no Debian package" "$work/err" \
+        || fail "the notices of a program linked with a file of no package did not stop: $(cat "$work/err")"
+
     unzip -Z1 "$dist/$windows.zip" >"$work/windows"
     holds "$work/windows" "$windows/" "$windows/LICENSE.txt" "$windows/README.txt" "$windows/NOTICES.txt" \
         "$windows/hottest-planet.exe" "$windows/hottest-planet.txt"
@@ -425,12 +442,30 @@ dist)
     tar -xzf "$dist/$name.tar.gz" -C "$work/two"
     [ "$("$work/two/$name/dev" version)" = "$version" ] || fail "the source archive does not give version $version"
     refused "$work/two/$name" ./dev release
+    # Its own checks pass there too, or say why they are skipped, alone and
+    # inside another work tree.
+    for unpacked in "$work/$name" "$work/two/$name"; do
+        status=0
+        bash "$unpacked/tests/packaging.sh" setup "$cmake" "$cpack" "$unpacked/build" "$unpacked" "$version" \
+            >"$work/log" 2>&1 || status=$?
+        [ "$status" -eq 0 ] || [ "$status" -eq 77 ] \
+            || fail "the setup check of the source archive unpacked in $unpacked failed: $(cat "$work/log")"
+    done
 
     # The commit tagged with the project's version is that version; a tag
     # that disagrees with it stops the release before it builds.
     project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
     git -C "$work/two" tag "v$project"
     [ "$("$work/two/dev" version)" = "$project" ] || fail "the commit tagged v$project is not version $project"
+    # A second release beside the first leaves each checkable on its own.
+    (cd "$work/two" && env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL ./dev release) >"$work/log" 2>&1 \
+        || fail "the release of v$project failed: $(cat "$work/log")"
+    for made in "$version" "$project"; do
+        (cd "$work/two/dist/$made" && sha256sum --quiet -c SHA256SUMS) >"$work/log" 2>&1 \
+            || fail "the release $made, with $project beside it, does not check: $(cat "$work/log")"
+        [ "$(grep -c "$made" "$work/two/dist/$made/SHA256SUMS")" -eq 5 ] \
+            || fail "the checksums of release $made do not name its five files: $(cat "$work/two/dist/$made/SHA256SUMS")"
+    done
     # Any other commit names itself, and sorts before the version until it
     # is released, and after it once it is.
     hash=$(git -C "$work/two" log -1 --format=%h)
