@@ -2,11 +2,12 @@
 # Checks how hottest-planet is configured, installed, packaged and
 # released. Exits 77, which ctest shows as a skip, when a tool that a check
 # needs is not installed.
-#   packaging.sh setup|install|manual|package|release|dist CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION
-# VERSION is the build's own; the release checks take the version that
-# ./dev gives the last commit.
+#   packaging.sh setup|install|manual|package|clones|interrupt|release|dist CMAKE CPACK BUILD_DIR SOURCE_DIR
 set -euo pipefail
-what=$1 cmake=$2 cpack=$3 build=$4 source=$5 version=$6
+what=$1 cmake=$2 cpack=$3 build=$4 source=$5
+# The build's own version, as it last ran; the release checks take the one
+# that ./dev gives the last commit.
+version=$(cat "$build/doc/version" 2>/dev/null || true)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # What is installed, under the prefix.
@@ -188,6 +189,15 @@ install)
     modes "$work/usr" "the install made folders or files"
     modes "$work/staged" "the install into DESTDIR made folders or files"
     converse "the installed program" "$work/usr/bin/hottest-planet"
+    # The installed page and changelog give the version of the commit built,
+    # as ./dev version does.
+    said=$("$cmake" -P "$source/cmake/version.cmake")
+    if [[ $said != "unknown: "* ]]; then
+        zcat "$work/usr/share/man/man1/hottest-planet.1.gz" | grep -qF " \"${said%% *}\" " \
+            || fail "the installed manual page does not give version ${said%% *}"
+        zcat "$work/usr/share/doc/hottest-planet/changelog.gz" | grep -qF "hottest-planet (${said%% *})" \
+            || fail "the installed changelog does not give version ${said%% *}"
+    fi
     # A relative DESTDIR or prefix is taken from where the install runs.
     for relative in "DESTDIR=stage|--prefix /usr/local|stage/usr/local" "DESTDIR=|--prefix rel|rel"; do
         IFS='|' read -r destdir prefix under <<<"$relative"
@@ -235,7 +245,25 @@ manual)
         mandoc -Tlint "$page" >>"$work/warnings" 2>&1 || true
     fi
     [ ! -s "$work/warnings" ] || fail "the manual page has warnings: $(cat "$work/warnings")"
-    grep -q "^\.TH .* \"hottest-planet $version\" " "$page" || fail "the manual page does not name version $version"
+    # The page's footer gives the version and the date of the commit, each
+    # whole, at 80 columns and more: for the build's own version, and for
+    # one as long as any commit's.
+    if checkout; then
+        date=$(date -u -d "@$(git -C "$source" log -1 --format=%ct)" +%F)
+    else
+        date=$(sed -n 's/^\.TH [^ ]* 1 \([^ ]*\) .*/\1/p' "$page")
+    fi
+    project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+    long=$project+git20261225132026.1a2b3c4
+    "$cmake" -DOUT="$work/doc" -DCONTACT=x -DRELEASE_VERSION="$long" -P "$source/cmake/docs.cmake"
+    for made in "$version:$page" "$long:$work/doc/hottest-planet.1"; do
+        for width in 80 100 132; do
+            groff -man -Tascii -P-cbou -rLL="$width"n "${made#*:}" | grep . | tail -n 1 >"$work/footer"
+            awk -F '  +' -v version="${made%%:*}" -v date="$date" \
+                'NF != 3 || $1 != version || $2 != date || $3 != "HOTTEST-PLANET(1)" { exit 1 }' "$work/footer" \
+                || fail "at $width columns the footer for version ${made%%:*} of $date reads: $(cat "$work/footer")"
+        done
+    done
     ;;
 package)
     for tool in dpkg-deb dpkg-shlibdeps file; do
@@ -390,12 +418,11 @@ dist)
     echo 'int own_library;' | cc -c -x c - -o "$work/own/library.o"
     sed -i "\$s|\$| $work/own/library.o|" "$work/relinked/CMakeFiles/hottest-planet.dir/link.txt"
     status=0
-    (
-        cd "$work/one"
+    # shellcheck disable=SC2016 # the function is run by a shell of its own
+    (cd "$work/one" && bash -c 'set -euo pipefail
         fail() { echo "dev: $*" >&2 && exit 1; }
-        eval "$(sed -n '/^notices() {$/,/^}$/p' dev)"
-        notices "$work/relinked"
-    ) >/dev/null 2>"$work/err" || status=$?
+        eval "$(sed -n "/^notices() {\$/,/^}\$/p" dev)"
+        notices "$1"' notices "$work/relinked") >/dev/null 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .*$work/own/library.o.*no Debian package" "$work/err" \
         || fail "the notices of a program linked with a file of no package did not stop: $(cat "$work/err")"
 
@@ -427,8 +454,10 @@ dist)
 
     dpkg-deb -x "$dist/hottest-planet_${version}_amd64.deb" "$work/root"
     converse "the packaged program" "$work/root/usr/bin/hottest-planet"
-    zcat "$work/root/usr/share/man/man1/hottest-planet.1.gz" | grep -q "^\.TH .* \"hottest-planet $version\" " \
-        || fail "the manual page does not give version $version"
+    zcat "$work/root/usr/share/man/man1/hottest-planet.1.gz" | grep -qF ".TH HOTTEST-PLANET 1 $(date -u -d "@$time" +%F) \"$version\" " \
+        || fail "the manual page does not give version $version and the date of its commit"
+    zcat "$work/root/usr/share/doc/hottest-planet/changelog.gz" | grep -q "^ -- .*  $(date -u -R -d "@$time")$" \
+        || fail "the changelog is not dated as its commit"
     zcat "$work/root/usr/share/doc/hottest-planet/changelog.gz" | grep -q "^hottest-planet ($version) " \
         || fail "the changelog does not give version $version"
 
@@ -446,7 +475,7 @@ dist)
     # inside another work tree.
     for unpacked in "$work/$name" "$work/two/$name"; do
         status=0
-        bash "$unpacked/tests/packaging.sh" setup "$cmake" "$cpack" "$unpacked/build" "$unpacked" "$version" \
+        bash "$unpacked/tests/packaging.sh" setup "$cmake" "$cpack" "$unpacked/build" "$unpacked" \
             >"$work/log" 2>&1 || status=$?
         [ "$status" -eq 0 ] || [ "$status" -eq 77 ] \
             || fail "the setup check of the source archive unpacked in $unpacked failed: $(cat "$work/log")"

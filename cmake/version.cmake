@@ -1,0 +1,106 @@
+# The version of this source, as a build and a release give it, and the time
+# and name of its commit. The commit tagged vVERSION, with VERSION from
+# CMakeLists.txt, is VERSION; any other is VERSION with the time and name of
+# the commit, which sorts by Debian's rules before VERSION until that is
+# released, and after it once it is. A source archive carries what git said
+# of its commit in cmake/describe.
+#
+# Sets release_version, release_time (seconds since 1970) and
+# release_commit, or, when they cannot be told, release_unknown to why. Run
+# as a script, `cmake -P cmake/version.cmake` prints "VERSION TIME COMMIT",
+# or "unknown: WHY".
+
+get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/.." REALPATH)
+file(STRINGS "${top}/CMakeLists.txt" project REGEX "^ *VERSION [0-9][0-9.]*$" LIMIT_COUNT 1)
+string(REGEX REPLACE "^ *VERSION " "" project "${project}")
+set(release_version "")
+set(release_time "")
+set(release_commit "")
+set(release_unknown "")
+
+function(git out)
+    execute_process(
+        COMMAND git ${ARGN}
+        WORKING_DIRECTORY "${top}"
+        OUTPUT_VARIABLE said
+        RESULT_VARIABLE failed
+        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+    )
+    if(failed)
+        set(said "")
+    endif()
+    set(${out} "${said}" PARENT_SCOPE)
+endfunction()
+
+file(STRINGS "${top}/cmake/describe" described LIMIT_COUNT 1)
+if(NOT project)
+    set(release_unknown "CMakeLists.txt gives no version")
+elseif(described MATCHES [[\$Format:]])
+    # A checkout of this project itself, not a folder inside some other
+    # work tree, such as an unpacked source archive.
+    git(toplevel rev-parse --show-toplevel)
+    if(toplevel)
+        get_filename_component(toplevel "${toplevel}" REALPATH)
+    endif()
+    git(head rev-parse --verify -q HEAD)
+    git(shallow rev-parse --is-shallow-repository)
+    git(tag_options config --get-regexp [[^remote\..*\.tagopt$]])
+    string(REGEX MATCH "remote\\.([^\n]*)\\.tagopt --no-tags" tagless "${tag_options}")
+    # Without the whole history and its tags, the last release cannot be
+    # told, and a version made without it might sort before it.
+    if(NOT toplevel STREQUAL top OR NOT head)
+        set(release_unknown "not a git checkout with a commit, nor a source archive of one: the version names a commit")
+    elseif(NOT shallow STREQUAL "false")
+        set(release_unknown
+            "this clone is shallow, so the last release before the commit cannot be told; fetch the rest with: git fetch --unshallow --tags"
+        )
+    elseif(tagless)
+        set(release_unknown
+            "this clone fetches no tags from ${CMAKE_MATCH_1}, so the last release cannot be told; fetch them with: git config --unset remote.${CMAKE_MATCH_1}.tagOpt && git fetch --tags ${CMAKE_MATCH_1}"
+        )
+    else()
+        git(described log -1 "--format=%ct %h %(describe:tags,match=v[0-9]*)")
+    endif()
+endif()
+
+if(NOT release_unknown)
+    string(REPLACE " " ";" described "${described}")
+    list(GET described 0 release_time)
+    list(GET described 1 release_commit)
+    list(LENGTH described words)
+    set(tag "")
+    if(words GREATER 2)
+        list(GET described 2 tag)
+    endif()
+    if(tag MATCHES "^v[0-9][0-9.]*$")
+        if(NOT tag STREQUAL "v${project}")
+            set(release_unknown "the commit is tagged ${tag}, but CMakeLists.txt gives version ${project}")
+        else()
+            set(release_version "${project}")
+        endif()
+    else()
+        set(last "")
+        if(tag MATCHES "^v([0-9][0-9.]*)-[0-9]+-g[0-9a-f]+$")
+            set(last "${CMAKE_MATCH_1}")
+        endif()
+        set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+        set(ENV{SOURCE_DATE_EPOCH} "${release_time}")
+        string(TIMESTAMP stamp "%Y%m%d%H%M%S" UTC)
+        set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+        if(last STREQUAL project)
+            set(release_version "${project}+git${stamp}.${release_commit}")
+        elseif(NOT last OR last VERSION_LESS project)
+            set(release_version "${project}~git${stamp}.${release_commit}")
+        else()
+            set(release_unknown "CMakeLists.txt gives version ${project}, which is not after the last release, ${last}")
+        endif()
+    endif()
+endif()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    if(release_unknown)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "unknown: ${release_unknown}")
+    else()
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${release_version} ${release_time} ${release_commit}")
+    endif()
+endif()
