@@ -124,9 +124,9 @@ interrupted() {
     set +m
     for i in $(seq 1200); do
         pgrep -g "$pid" -x cc1plus >/dev/null && break
+        [ "$i" -lt 1200 ] || fail "./dev $command did not start the compiler: $(cat "$work/out")"
         sleep 0.05
     done
-    pgrep -g "$pid" -x cc1plus >/dev/null || fail "./dev $command did not start the compiler: $(cat "$work/out")"
     kill -INT -- "-$pid"
     wait "$pid" || status=$?
     [ "$status" -eq 130 ] || fail "./dev $command, interrupted, ended with status $status: $(cat "$work/out")"
