@@ -158,7 +158,7 @@ setup)
     [ "$status" -ne 0 ] && grep -q ' \./dev platforms musl$' "$work/log" \
         || fail "a zig that has gone does not name ./dev platforms musl: $(cat "$work/log")"
     # A command given arguments that it does not take stops at once.
-    for line in "run extra" "test extra" "package --help" "release extra" "version extra" "platforms ''"; do
+    for line in "run extra" "test extra" "package --help" "release extra" "version extra" "platforms ''" "--help extra"; do
         eval "set -- $line"
         refused "$work/tree" ./dev "$@" </dev/null
     done
