@@ -65,11 +65,20 @@ checkout() {
     [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]
 }
 
+# Skips unless the source can tell its version, which a shallow clone, or
+# one that fetches no tags, cannot.
+versioned() {
+    local said
+    said=$("$cmake" -P "$source/cmake/version.cmake")
+    [[ $said != "unknown: "* ]] || skip "the source has no version: ${said#unknown: }"
+}
+
 # Runs ./dev $1 in two clean clones of the last commit, $work/one under
 # umask 077 and $work/two under umask 022, as a builder who names no
 # maintainer of their own; then the version those give is $version.
 in_two_clones() {
     checkout || skip "the source is not a git checkout"
+    versioned
     need_presets "$1"
     passed_before
     [ -z "$(git -C "$source" status --porcelain --untracked-files=no)" ] \
@@ -527,7 +536,7 @@ clones)
     # has no version to give; one made as Git for Windows makes it, with
     # core.autocrlf, runs as any other.
     checkout || skip "the source is not a git checkout"
-    [ "$(git -C "$source" rev-parse --is-shallow-repository)" = false ] || skip "the source is a shallow clone"
+    versioned
     project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
     git clone -q "$source" "$work/full"
     git -C "$work/full" tag -f "v$project" >/dev/null
@@ -560,6 +569,7 @@ interrupt)
         command -v "$tool" >/dev/null || skip "$tool is not installed, which ./dev release needs"
     done
     git -C "$work/clone" checkout -q main.cpp
+    versioned
     interrupted "$work/clone" release
     [ ! -e "$work/clone/dist" ] || fail "./dev release, interrupted, made dist/"
     ;;
