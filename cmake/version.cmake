@@ -64,7 +64,7 @@ elseif(described MATCHES [[\$Format:]])
 endif()
 
 if(NOT release_unknown)
-    string(REPLACE " " ";" described "${described}")
+    string(REGEX MATCHALL "[^ ]+" described "${described}")
     list(GET described 0 release_time)
     list(GET described 1 release_commit)
     list(LENGTH described words)

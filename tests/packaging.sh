@@ -461,6 +461,39 @@ dist)
     fi
     converse "the Windows program" wine "$work/$windows/hottest-planet.exe"
 
+    # README's rebuild of the downloads from the source archive, run as it
+    # stands, gives their bytes. Linked again as README says, with a C
+    # library of its own (here a copy of Debian's), the x86 program takes
+    # that library's files, and is the same program.
+    block() {
+        awk -v mark="$1" 'found && /^```$/ { if (on) exit; on = 1; next } on { print } index($0, mark) { found = 1 }' \
+            "$source/README.md"
+    }
+    mkdir "$work/rebuild"
+    cp "$dist/$name.tar.gz" "$work/rebuild/"
+    (cd "$work/rebuild" && bash -euo pipefail -c "$(block 'runs this block as it stands' | sed "s/VERSION/$version/g")") \
+        >"$work/log" 2>&1 || fail "README's rebuild of the downloads failed: $(cat "$work/log")"
+    rebuilt=$work/rebuild/$name
+    for pair in "hottest-planet:$name-x86_64-linux/hottest-planet" "hottest-planet-aarch64:$name-aarch64-linux/hottest-planet" \
+        "hottest-planet.exe:$windows/hottest-planet.exe"; do
+        cmp "$rebuilt/${pair%%:*}" "$work/${pair#*:}" || fail "README's rebuild does not give ${pair#*:} byte for byte"
+    done
+    own=$work/glibc/lib
+    mkdir -p "$own"
+    lib=/usr/lib/x86_64-linux-gnu
+    cp "$lib"/{rcrt1.o,crti.o,crtn.o,libc.a,libmvec.a,libpthread.a,libdl.a,librt.a} "$lib"/libm-*.a "$own/"
+    sed "s|$lib/|$own/|g" "$lib/libm.a" >"$own/libm.a"
+    rm "$rebuilt/hottest-planet"
+    (cd "$rebuilt" && bash -euo pipefail -c "$(block 'with a glibc of its own' | sed "s|/opt/glibc/lib|$own|g")") \
+        >"$work/log" 2>&1 || fail "README's link with a C library of one's own failed: $(cat "$work/log")"
+    cmp "$rebuilt/hottest-planet" "$work/$name-x86_64-linux/hottest-planet" \
+        || fail "linked with a copy of its C library, the x86 program is not the same"
+    (cd "$rebuilt/build/static" && eval "$(tail -n 1 CMakeFiles/hottest-planet.dir/link.txt) -B $own -L $own -Wl,--trace -o $work/traced") \
+        >"$work/trace"
+    for file in rcrt1.o libc.a; do
+        grep -qx "$own/$file" "$work/trace" || fail "linked as README says, the program does not take $own/$file: $(cat "$work/trace")"
+    done
+
     dpkg-deb -x "$dist/hottest-planet_${version}_amd64.deb" "$work/root"
     converse "the packaged program" "$work/root/usr/bin/hottest-planet"
     zcat "$work/root/usr/share/man/man1/hottest-planet.1.gz" | grep -qF ".TH HOTTEST-PLANET 1 $(date -u -d "@$time" +%F) \"$version\" " \
