@@ -489,10 +489,12 @@ TEST_P(WriteFailingOnce, WritesNothingMore)
     const std::string whole = dialogue(o.input);
     EXPECT_EQ(shown, whole.substr(0, shown.size())) << "written after a failure: " << quoted(shown.substr(0, 200));
     EXPECT_EQ(shown, "") << "the first write failed";
+    // The calls, not the signals that strace shows among them.
     std::ifstream traced(trace);
     std::vector<std::string> writes;
     for (std::string call; std::getline(traced, call);)
-        writes.push_back(call.substr(0, 200));
+        if (call.find("write(") != std::string::npos || call.find("writev(") != std::string::npos)
+            writes.push_back(call.substr(0, 200));
     EXPECT_EQ(writes.size(), 1U) << "writes after the failed one, the first of them: "
                                  << (writes.size() > 1 ? writes[1] : "");
     for (const auto& file : {out, in, trace})
