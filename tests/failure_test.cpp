@@ -451,6 +451,9 @@ struct Once {
     std::string input;
     bool terminal; // output to a terminal, the input typed there; else a file
     bool from_file;
+    // The write that fails is the one that carries the report's first
+    // byte, which a run without the failure tells; else the first.
+    bool in_report;
 };
 
 void PrintTo(const Once& o, std::ostream* os)
@@ -459,6 +462,18 @@ void PrintTo(const Once& o, std::ostream* os)
 }
 
 class WriteFailingOnce : public testing::TestWithParam<Once> {};
+
+// The write calls that strace traced into `trace`, not the signals that it
+// shows among them.
+std::vector<std::string> writes(const std::string& trace)
+{
+    std::ifstream in(trace);
+    std::vector<std::string> calls;
+    for (std::string call; std::getline(in, call);)
+        if (call.find("write(") != std::string::npos || call.find("writev(") != std::string::npos)
+            calls.push_back(call.substr(0, 200));
+    return calls;
+}
 
 TEST_P(WriteFailingOnce, WritesNothingMore)
 {
@@ -471,32 +486,46 @@ TEST_P(WriteFailingOnce, WritesNothingMore)
     const std::string in = scratch(".in");
     const std::string trace = scratch(".trace");
     std::ofstream(in, std::ios::binary) << o.input;
-    // The first write to the output fails, and each one is traced. A
+    // The writes to the output are traced, and the one chosen fails. A
     // terminal is named by its path, which the shell gives.
-    std::string line = "exec";
-    for (const auto& word :
-         traced({"-e", "trace=write,writev", "-e", "inject=write,writev:error=EIO:when=1", "-o", trace}, {}))
-        line += " '" + word + "'";
-    line += o.terminal ? " -P \"$(tty)\" \"$@\"" : " -P '" + out + "' \"$@\" >'" + out + "'";
-    if (o.from_file)
-        line += " <'" + in + "'";
-    std::vector<std::string> argv{"/bin/sh", "-c", line, "sh"};
-    argv.insert(argv.end(), command().begin(), command().end());
-    Session s(argv, std::chrono::seconds(20), o.terminal ? Streams::terminal : Streams::pipes);
-    s.send(o.from_file ? "" : o.input);
-    Result r = s.finish(!o.terminal);
-    const std::string shown = o.terminal ? r.out : contents(out);
+    const auto run_traced = [&](int when) {
+        std::vector<std::string> options{"-e", "trace=write,writev", "-o", trace};
+        if (when > 0)
+            options.insert(options.end(), {"-e", "inject=write,writev:error=EIO:when=" + std::to_string(when)});
+        std::string line = "exec";
+        for (const auto& word : traced(options, {}))
+            line += " '" + word + "'";
+        line += o.terminal ? " -P \"$(tty)\" \"$@\"" : " -P '" + out + "' \"$@\" >'" + out + "'";
+        if (o.from_file)
+            line += " <'" + in + "'";
+        std::vector<std::string> argv{"/bin/sh", "-c", line, "sh"};
+        argv.insert(argv.end(), command().begin(), command().end());
+        Session s(argv, std::chrono::seconds(20), o.terminal ? Streams::terminal : Streams::pipes);
+        s.send(o.from_file ? "" : o.input);
+        return s.finish(!o.terminal);
+    };
     const std::string whole = dialogue(o.input);
+    int when = 1;
+    if (o.in_report) {
+        run_traced(0);
+        const size_t report = whole.size() - after_prompts(whole).size();
+        size_t written = 0;
+        for (const auto& call : writes(trace)) {
+            written += std::stoul(call.substr(call.rfind("= ") + 2));
+            if (written > report)
+                break;
+            ++when;
+        }
+    }
+    SCOPED_TRACE("write " + std::to_string(when) + " fails");
+    Result r = run_traced(when);
+    const std::string shown = o.terminal ? r.out : contents(out);
     EXPECT_EQ(shown, whole.substr(0, shown.size())) << "written after a failure: " << quoted(shown.substr(0, 200));
-    EXPECT_EQ(shown, "") << "the first write failed";
-    // The calls, not the signals that strace shows among them.
-    std::ifstream traced(trace);
-    std::vector<std::string> writes;
-    for (std::string call; std::getline(traced, call);)
-        if (call.find("write(") != std::string::npos || call.find("writev(") != std::string::npos)
-            writes.push_back(call.substr(0, 200));
-    EXPECT_EQ(writes.size(), 1U) << "writes after the failed one, the first of them: "
-                                 << (writes.size() > 1 ? writes[1] : "");
+    const std::vector<std::string> calls = writes(trace);
+    const auto failed = std::find_if(
+        calls.begin(), calls.end(), [](const std::string& call) { return call.find("INJECTED") != std::string::npos; });
+    ASSERT_NE(failed, calls.end()) << "no write failed";
+    EXPECT_EQ(failed + 1, calls.end()) << "written after the failed write: " << *(failed + 1);
     for (const auto& file : {out, in, trace})
         std::remove(file.c_str());
     expect_failure(r, "write error", EIO);
@@ -505,14 +534,16 @@ TEST_P(WriteFailingOnce, WritesNothingMore)
 // The prompts of 1,110 planets and the name prompt after them leave 18
 // bytes of the output's buffer of 64 KiB, which the report does not fit.
 // At a terminal, nothing may set the failure's line on a line of its own.
-INSTANTIATE_TEST_SUITE_P(Failures, WriteFailingOnce,
-                         testing::Values(Once{"the first prompt, the input piped", "Mars 5 stop\n", false, false},
-                                         Once{"the report's start, from a file", planets(1110) + "stop\n", false, true},
-                                         Once{"the report of a name longer than the buffer, from a file",
-                                              std::string(70000, 'N') + " 5 stop\n",
-                                              false,
-                                              true},
-                                         Once{"the first prompt at a terminal", "", true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WriteFailingOnce,
+    testing::Values(Once{"the first prompt, the input piped", "Mars 5 stop\n", false, false, false},
+                    Once{"the report's start, from a file", planets(1110) + "stop\n", false, true, true},
+                    Once{"the report of a name longer than the buffer, from a file",
+                         std::string(70000, 'N') + " 5 stop\n",
+                         false,
+                         true,
+                         true},
+                    Once{"the first prompt at a terminal", "", true, false, false}));
 
 // Standard input from a file that the next command goes on reading, as in
 // `(hottest-planet; cat) <list`. Once the output has failed the program
