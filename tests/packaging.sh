@@ -510,6 +510,12 @@ dist)
     (cd "$work/$name" && "$cmake" -S . -B build && "$cmake" --build build) >"$work/build.log" 2>&1 \
         || fail "the source archive does not build: $(cat "$work/build.log")"
     converse "the program built from the source archive" "$work/$name/build/hottest-planet"
+    # Away from the checkout, ./dev package takes the commit's time from
+    # the archive, and makes the same package.
+    (cd "$work/$name" && env -u SOURCE_DATE_EPOCH -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL ./dev package) \
+        >"$work/log" 2>&1 || fail "./dev package in the source archive failed: $(cat "$work/log")"
+    cmp "$work/$name/build/package/hottest-planet_${version}_amd64.deb" "$dist/hottest-planet_${version}_amd64.deb" \
+        || fail "./dev package in the source archive does not make the released package"
     tar -xzf "$dist/$name.tar.gz" -C "$work/two"
     [ "$("$work/two/$name/dev" version)" = "$version" ] || fail "the source archive does not give version $version"
     refused "$work/two/$name" ./dev release
