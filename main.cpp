@@ -78,14 +78,17 @@ int main()
     const bool own = dynamic_cast<std::filebuf*>(&in) != nullptr;
     const bool flush_each = !own && (terminal || (!refill_flushes && !file));
     // The output always goes through C stdio, whose buffer can be given a
-    // size on every C library; so can the input's where C stdio reads it.
-    // Line buffering is for the refill's flush; where the program flushes
-    // before a read that may wait, the output is fully buffered, so that a
-    // refusal's line end, or the report's, writes nothing by itself.
-    static char ins[1 << 16];
-    static char outs[1 << 16];
-    std::setvbuf(stdin, ins, _IOLBF, sizeof ins);
-    std::setvbuf(stdout, outs, own ? _IOFBF : _IOLBF, sizeof outs);
+    // size on every C library; so can the input's where C stdio reads it,
+    // and only there is memory set aside for it: without it, C stdio's own
+    // buffer serves. Line buffering is for the refill's flush; where the
+    // program flushes before a read that may wait, the output is fully
+    // buffered, so that a refusal's line end, or the report's, writes
+    // nothing by itself.
+    const size_t size = 1 << 16;
+    static char outs[size];
+    std::setvbuf(stdout, outs, own ? _IOFBF : _IOLBF, size);
+    if (!own)
+        std::setvbuf(stdin, new (std::nothrow) char[size], _IOLBF, size);
 
     const std::locale locale; // the default one, made once rather than per name
     std::string name;
