@@ -299,15 +299,19 @@ INSTANTIATE_TEST_SUITE_P(Injected, FailedRead, testing::ValuesIn(injected));
 // taken for ended, and the program does not crash.
 TEST(Failures, WordLongerThanMemory)
 {
-    if (const char* why = no_limit())
+    // qemu's semihosting sets a heap of 128 MiB aside for the program, which
+    // no limit narrows, and which the word does not fit either.
+    const bool heap = platform() == Platform::semihosted;
+    if (const char* why = no_limit(); why != nullptr && !heap)
         GTEST_SKIP() << why;
-    // Neither fits in 64 MiB more than the program takes.
-    const size_t size = 48 << 20;
-    const std::string limited = limit(64 << 20);
+    // Neither fits in 64 MiB more than the program takes: the word's buffer
+    // would grow to 128 MiB.
+    const size_t size = 72 << 20;
+    const std::string limited = heap ? "" : limit(64 << 20);
     const std::pair<const char*, std::string> words[] = {{"Mars 5 ", ask_name + ask_temp + ask_name},
                                                          {"Mars ", ask_name + ask_temp}};
     for (const auto& [before, shown] : words) {
-        SCOPED_TRACE(std::string("a word of 48 MiB after ") + quoted(before));
+        SCOPED_TRACE(std::string("a word of 72 MiB after ") + quoted(before));
         const Result r = run(before + std::string(size, '7'), program("", limited));
         EXPECT_EQ(r.out, shown);
         expect_failure(r, "read error", ENOMEM);
