@@ -336,13 +336,16 @@ TEST(Failures, WordLongerThanMemory)
 // more than the program needs to start, its last buffer of 32 MiB beside
 // the one of 16 that it grew from (36 MiB on musl); a copy of it made in
 // the same way takes 24 MiB more at the least. 52 MiB lies between them on
-// every build.
+// every build. Under qemu's semihosting, whose heap of 128 MiB no limit
+// narrows, a name of 40 MiB fits, its last buffer of 64 MiB beside the one
+// of 32, and a copy beside them does not.
 TEST(Failures, LongNameIsNotCopied)
 {
-    if (const char* why = no_limit())
+    const bool heap = platform() == Platform::semihosted;
+    if (const char* why = no_limit(); why != nullptr && !heap)
         GTEST_SKIP() << why;
-    const std::string name(16 << 20, 'N');
-    const Result r = run(name + " 7\nstop\n", program("", limit(52 << 20)));
+    const std::string name(heap ? 40 << 20 : 16 << 20, 'N');
+    const Result r = run(name + " 7\nstop\n", program("", heap ? "" : limit(52 << 20)));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == ask_name + ask_temp + ask_name + hottest(name)) << "not the report: " << r.out.substr(0, 200);
