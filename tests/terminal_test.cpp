@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -99,15 +100,20 @@ TEST_F(Terminal, FailedOutputEndsBeforeTheFirstAnswer)
     expect_failure(s.finish(false), "write error", ENOSPC);
 }
 
-// A failure at a terminal starts a line of its own, not the prompt's.
+// A failure at a terminal starts a line of its own, not the prompt's. Under
+// qemu's semihosting, where a failed read looks like the end of input, the
+// failure is memory that runs out: a word that its heap of 128 MiB does not
+// fit.
 TEST_F(Terminal, FailureLineStartsALineOfItsOwn)
 {
+    const std::string file = scratch(".in");
     if (!reads_fail())
-        GTEST_SKIP() << reads_never_fail;
-    Session s(program("<&-"), std::chrono::seconds(10), Streams::terminal);
+        std::ofstream(file, std::ios::binary) << "Mars " << std::string(72 << 20, '7');
+    Session s(program(reads_fail() ? "<&-" : "<'" + file + "'"), std::chrono::seconds(20), Streams::terminal);
     const Result r = s.finish(false);
-    EXPECT_EQ(r.out, ask_name + "\n");
-    expect_failure(r, "read error", EBADF);
+    std::remove(file.c_str());
+    EXPECT_EQ(r.out, (reads_fail() ? ask_name : ask_name + ask_temp) + "\n");
+    expect_failure(r, "read error", reads_fail() ? EBADF : ENOMEM);
 }
 
 // On the screen, where a Windows console draws in its own way too: a failure
