@@ -18,6 +18,19 @@ set(release_time "")
 set(release_commit "")
 set(release_unknown "")
 
+# The time of the commit, as string(TIMESTAMP) writes it in UTC with
+# `format`; where the commit's time is not known, that of SOURCE_DATE_EPOCH,
+# or now.
+function(commit_time out format)
+    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+    if(release_time)
+        set(ENV{SOURCE_DATE_EPOCH} "${release_time}")
+    endif()
+    string(TIMESTAMP said "${format}" UTC)
+    set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+    set(${out} "${said}" PARENT_SCOPE)
+endfunction()
+
 function(git out)
     execute_process(
         COMMAND git ${ARGN}
@@ -83,10 +96,7 @@ if(NOT release_unknown)
         if(tag MATCHES "^v([0-9][0-9.]*)-[0-9]+-g[0-9a-f]+$")
             set(last "${CMAKE_MATCH_1}")
         endif()
-        set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-        set(ENV{SOURCE_DATE_EPOCH} "${release_time}")
-        string(TIMESTAMP stamp "%Y%m%d%H%M%S" UTC)
-        set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+        commit_time(stamp "%Y%m%d%H%M%S")
         if(last STREQUAL project)
             set(release_version "${project}+git${stamp}.${release_commit}")
         elseif(NOT last OR last VERSION_LESS project)

@@ -381,6 +381,16 @@ TEST(Failures, FailedRefusalEndsTheDialogue)
     expect_cut(s.finish(false), whole, ends(whole), ask_name.size());
 }
 
+// The bytes of a file, with the CR of Windows' line ends taken out.
+std::string contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string out(std::istreambuf_iterator<char>(in), {});
+    if (platform() == Platform::windows)
+        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    return out;
+}
+
 // A prompt or a refusal that cannot be written ends the dialogue before the
 // next answer is read, though the input stays open: in a file that may hold
 // no more than 512 bytes, which the prompt or the refusal crosses, and in a
@@ -397,10 +407,7 @@ TEST(Failures, FailedPromptEndsTheDialogueAtOnce)
         Session s(program(">'" + file + "'", "trap '' XFSZ; ulimit -f 1; "));
         s.send(input);
         const Result r = s.finish(false);
-        std::ifstream in(file, std::ios::binary);
-        std::string out(std::istreambuf_iterator<char>(in), {});
-        if (platform() == Platform::windows)
-            out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+        const std::string out = contents(file);
         EXPECT_EQ(out, dialogue(input).substr(0, out.size()));
         expect_failure(r, "write error", EFBIG);
     }
@@ -437,16 +444,6 @@ TEST(Failures, FailedReportIsReported)
     }
     std::remove(in.c_str());
     std::remove(out.c_str());
-}
-
-// The bytes of a file, with the CR of Windows' line ends taken out.
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string out(std::istreambuf_iterator<char>(in), {});
-    if (platform() == Platform::windows)
-        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
-    return out;
 }
 
 // A write that fails once, made to by strace on the output's own path, when
