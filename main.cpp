@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,26 +17,60 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <unistd.h>
+#if __has_include(<sys/ioctl.h>)
+#include <sys/ioctl.h>
+#endif
+#endif
+#ifdef HAVE_FREADAHEAD
+#include <stdio_ext.h>
 #endif
 
-// C libraries that flush a line-buffered standard output whenever they refill
-// a line-buffered standard input: glibc, newlib (the C library under Cygwin)
-// and the BSD ones, Apple's among them. See the rule in main.
-#if defined(__GLIBC__) || defined(__NEWLIB__) || defined(__CYGWIN__) || defined(__APPLE__) || defined(__FreeBSD__)     \
-    || defined(__NetBSD__) || defined(__OpenBSD__) || defined(__DragonFly__)
-constexpr bool refill_flushes = true;
+// How many bytes of standard input C stdio's buffer holds, where the C
+// library can be asked; elsewhere 0, and every read from C stdio may wait.
+static long held()
+{
+#if defined(HAVE_FREADAHEAD)
+    return static_cast<long>(__freadahead(stdin));
+#elif defined(__GLIBC__)
+    return stdin->_IO_read_end - stdin->_IO_read_ptr;
+#elif defined(__APPLE__)
+    return stdin->_r;
 #else
-constexpr bool refill_flushes = false;
+    return 0;
 #endif
+}
+
+// Whether a read of standard input would get something at once, without
+// waiting, from what the system holds; errno stays as it was.
+static bool pending()
+{
+    const int reason = errno;
+    bool more = false;
+#if defined(_WIN32)
+    // Windows tells how much a pipe holds; a read of a file never waits.
+    static const bool file = [] {
+        struct stat info {};
+        return fstat(0, &info) == 0 && S_ISREG(info.st_mode);
+    }();
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+    DWORD n = 0;
+    more = file || (PeekNamedPipe(handle, nullptr, 0, nullptr, &n, nullptr) != 0 && n > 0);
+#elif defined(FIONREAD)
+    int n = 0;
+    more = ioctl(0, FIONREAD, &n) == 0 && n > 0;
+#endif
+    errno = reason;
+    return more;
+}
 
 int main()
 {
@@ -50,45 +85,44 @@ int main()
 #endif
     };
     const bool terminal = tty(0);
-    struct stat info {};
-    const bool file = fstat(0, &info) == 0 && S_ISREG(info.st_mode);
-    errno = 0; // isatty's ENOTTY is no reason for a later failure
 #ifdef _WIN32
     // In text mode the Windows runtime takes a Ctrl-Z byte for the end of
     // the input even on a pipe or a file, and what follows it is lost. Only
     // at a console is Ctrl-Z the key that ends the input.
     if (!terminal)
         _setmode(0, _O_BINARY);
+    // In text mode it also writes the output in pieces of 2 KiB as it turns
+    // each line end into CR LF; off a console the program writes the CR LF
+    // itself, and a buffer goes out in one write.
+    const bool binary = !tty(1);
+    if (binary)
+        _setmode(1, _O_BINARY);
 #endif
+    errno = 0; // isatty's ENOTTY is no reason for a later failure
 
     // When output goes out: just before a read of standard input that may
     // wait, and not before. Then every prompt is out while the program waits
-    // for its answer, and a list piped in costs a write per buffer, not one
-    // per prompt. A read may wait only when the input stream's own buffer is
-    // empty and the system holds nothing more for it, which is what
-    // in_avail() tells. The C++ streams keep such a buffer, a file buffer,
-    // once they no longer share C stdio's; libc++ keeps its standard streams
-    // on C stdio whatever it is asked, and then the stream cannot tell. There
-    // the C libraries named above flush on refill, with both C streams
-    // line-buffered; elsewhere, and at a terminal, so that a failed write is
-    // seen before the program waits, each prompt is flushed, except when the
-    // input is a regular file, which never makes a read wait.
+    // for its answer, a failed write is seen before it waits, and a list
+    // piped in costs a write per buffer, not one per prompt. A read may wait
+    // only when the input's buffer is empty and the system holds nothing
+    // more for it. The C++ streams keep such a buffer, a file buffer, once
+    // they no longer share C stdio's, and in_avail() tells what it holds
+    // (and, on most systems, what the system holds too); libc++ keeps its
+    // standard streams on C stdio whatever it is asked, and then C stdio's
+    // buffer is the one to ask.
     std::ios::sync_with_stdio(false);
     std::streambuf& in = *std::cin.rdbuf();
     const bool own = dynamic_cast<std::filebuf*>(&in) != nullptr;
-    const bool flush_each = !own && (terminal || (!refill_flushes && !file));
+    const auto may_wait = [&] { return (own ? in.in_avail() <= 0 : held() <= 0) && !pending(); };
     // The output always goes through C stdio, whose buffer can be given a
     // size on every C library; so can the input's where C stdio reads it,
     // and only there is memory set aside for it: without it, C stdio's own
-    // buffer serves. Line buffering is for the refill's flush; where the
-    // program flushes before a read that may wait, the output is fully
-    // buffered, so that a refusal's line end, or the report's, writes
-    // nothing by itself.
+    // buffer serves.
     const size_t size = 1 << 16;
     static char outs[size];
-    std::setvbuf(stdout, outs, own ? _IOFBF : _IOLBF, size);
+    std::setvbuf(stdout, outs, _IOFBF, size);
     if (!own)
-        std::setvbuf(stdin, new (std::nothrow) char[size], _IOLBF, size);
+        std::setvbuf(stdin, new (std::nothrow) char[size], _IOFBF, size);
 
     const std::locale locale; // the default one, made once rather than per name
     std::string name;
@@ -103,14 +137,13 @@ int main()
     // failed: a write that failed for the moment would leave a gap before
     // it.
     const auto put = [&](std::string_view text) {
+#ifdef _WIN32
+        for (size_t end = 0; binary && written() && (end = text.find('\n')) != text.npos; text.remove_prefix(end + 1))
+            if (std::fwrite(text.data(), 1, end, stdout) == end)
+                std::fwrite("\r\n", 1, 2, stdout);
+#endif
         if (written())
             std::fwrite(text.data(), 1, text.size(), stdout);
-        return written();
-    };
-    // A prompt or a refusal, sent at once where each is flushed.
-    const auto show = [&](std::string_view text) {
-        if (put(text) && flush_each)
-            std::fflush(stdout);
         return written();
     };
     // What failed goes on standard error, after what went to standard
@@ -136,7 +169,7 @@ int main()
     const auto peek = [&] {
         if (ended)
             return EOF;
-        if (own && in.in_avail() <= 0) {
+        if (may_wait()) {
             std::fflush(stdout);
             if (!written())
                 return EOF;
@@ -201,13 +234,29 @@ int main()
         }
         if (c == EOF)
             std::cin.setstate(std::ios::eofbit);
-        // A range error must not take the place of the reason for a failure
-        // before it.
-        const int reason = errno;
-        char* end = nullptr;
-        v = std::strtod(text.c_str(), &end);
-        errno = reason;
-        if (text.empty() || end != text.c_str() + text.size() || std::fabs(v) > DBL_MAX)
+        // The text holds only what the number may be made of, so the number
+        // must take all of it.
+        const char* const last = text.data() + text.size();
+        bool valid = false;
+        bool beyond = true; // the range from_chars reads
+#ifdef __cpp_lib_to_chars
+        // from_chars is much cheaper than strtod and as exact; it takes no
+        // plus sign, and leaves a number beyond its range to strtod, which
+        // reads a tiny one as 0 or nearly so, and a huge one as too large.
+        const auto read = std::from_chars(text.data() + (!text.empty() && text[0] == '+'), last, v);
+        valid = read.ec == std::errc() && read.ptr == last;
+        beyond = read.ec == std::errc::result_out_of_range;
+#endif
+        if (beyond) {
+            // A range error must not take the place of the reason for a
+            // failure before it.
+            const int reason = errno;
+            char* end = nullptr;
+            v = std::strtod(text.c_str(), &end);
+            errno = reason;
+            valid = !text.empty() && end == last && std::fabs(v) <= DBL_MAX;
+        }
+        if (!valid)
             std::cin.setstate(std::ios::failbit);
     };
     // After a refused temperature, the rest of its line, newline included,
@@ -222,18 +271,18 @@ int main()
         // The upper-case copy has as many characters as the name, so only a
         // four-letter name can be the stop word; copying the others, a
         // locale look-up per character, would be wasted on a long list.
-        while (show("Enter the name of a planet: ") && word(name)
+        while (put("Enter the name of a planet: ") && word(name)
                && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
             // A name that the end of input cut off gets no prompt that could
             // never be answered.
-            if (std::cin.eof() || !show("Enter its average temperature: "))
+            if (std::cin.eof() || !put("Enter its average temperature: "))
                 break;
             number(t);
             // A read that failed at the end of input can never succeed, so
             // the retry loop gives up there and the list ends without this
             // planet.
             while (!(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
-                if (!show("Invalid value!\nEnter a value greater than -459.67 degrees: "))
+                if (!put("Invalid value!\nEnter a value greater than -459.67 degrees: "))
                     break;
                 std::cin.clear();
                 discard();
@@ -252,9 +301,8 @@ int main()
         return fail("read error", ENOMEM);
     }
 
-    // Where a refill flushes the output before it reads, when both streams
-    // failed, the read failed last, and errno holds its reason; elsewhere no
-    // read is tried once the output has failed.
+    // No read is tried once the output has failed, so errno holds the reason
+    // of whichever failed.
     const int reason = errno;
     // To the stream a read error looks like the end of input; the report
     // would then be drawn from a list cut short.

@@ -110,18 +110,17 @@ TEST(Failures, WriteErrorWithReasonOne)
 }
 
 // When input and output both fail, the failure reported is the one that
-// ended the dialogue, with its own reason: where a refill flushes before it
-// reads, the read failed last; elsewhere the write failed before any read
+// ended the dialogue, with its own reason: the write failed before any read
 // was tried.
 TEST(Failures, EachFailureKeepsItsOwnReason)
 {
     if (!reads_fail())
         GTEST_SKIP() << reads_never_fail;
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "under wine a folder on standard input is a regular file to the Windows runtime, whose reads "
+                        "never wait, so it is read before anything is written";
     const Result r = run("", program("</ >/dev/full"));
-    if (flushing() == Flush::refill)
-        expect_failure(r, "read error", EISDIR);
-    else
-        expect_failure(r, "write error", ENOSPC);
+    expect_failure(r, "write error", ENOSPC);
 }
 
 // Where in a dialogue's output a write may end: after each of its texts.
@@ -138,8 +137,8 @@ std::vector<size_t> ends(const std::string& out)
     return at;
 }
 
-// The input is read in buffers of 8192 bytes, and a refill flushes the
-// output first; the long name moves the end of the first buffer through the
+// The input is read in buffers of 8192 bytes, and the output may go out
+// before each refill; the long name moves the end of the first buffer through the
 // entries after it.
 std::string shifted(size_t by)
 {
@@ -397,8 +396,6 @@ std::string contents(const std::string& path)
 // pipe with room for a prompt or two.
 TEST(Failures, FailedPromptEndsTheDialogueAtOnce)
 {
-    if (flushing() == Flush::refill)
-        GTEST_SKIP() << "where a refill flushes the prompt, its failure shows once the answer has come";
     const std::string file = scratch(".out");
     // Eight planets' prompts take 500 bytes; seven take 441, and then a
     // temperature prompt and a refusal.

@@ -154,22 +154,6 @@ std::string limit(size_t extra)
     return setup(base + extra / 1024);
 }
 
-Flush flushing()
-{
-    static const Flush when = [] {
-        const char* setting = std::getenv("TEST_FLUSH");
-        const std::string name = setting != nullptr ? setting : "";
-        if (name == "refill")
-            return Flush::refill;
-        if (name == "each")
-            return Flush::each;
-        if (!name.empty() && name != "wait")
-            throw std::invalid_argument("TEST_FLUSH is not wait, refill or each: " + name);
-        return Flush::wait;
-    }();
-    return when;
-}
-
 Session::Session(const std::vector<std::string>& argv, std::chrono::seconds limit, Streams streams, size_t room,
                  const std::string& ahead)
     : crlf_(streams == Streams::terminal || platform() == Platform::windows), streams_(streams),

@@ -43,14 +43,6 @@ inline const char* const reads_never_fail = "qemu's semihosting gives a failed r
 // `setup` shell commands run before it.
 std::vector<std::string> program(const std::string& redirect = "", const std::string& setup = "");
 
-// When the program under test sends its output, as TEST_FLUSH says.
-enum class Flush {
-    wait,   // "wait", the default: just before a read that may wait
-    refill, // "refill": whenever the C library refills standard input
-    each,   // "each": after every prompt, unless the input is a regular file
-};
-Flush flushing();
-
 // Whether strace can trace the program here, and why not when it cannot.
 // Under wine or qemu it traces the emulator, whose calls on the program's
 // streams are the program's own.

@@ -133,21 +133,18 @@ Calls calls(const std::string& input, From from)
     return n;
 }
 
-// A piped list costs a write per output buffer, not one per prompt, where
-// the output goes out only before a read that may wait; where the program
-// flushes by hand, each prompt is a write of its own. The whole dialogue
-// fits in one buffer, which the Windows runtime writes in pieces of 2 KiB.
+// A piped list costs a write per output buffer, not one per prompt: the
+// output goes out only before a read that may wait. The whole dialogue
+// fits in one buffer, which qemu's semihosting writes in pieces of a few
+// KiB.
 TEST(Prompts, WritesForAPipedList)
 {
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
     const std::string list = planets(100) + "stop\n";
     const Calls n = calls(list, From::pipe);
-    const int prompts = 201;
-    if (flushing() == Flush::each)
-        EXPECT_GE(n.writes, prompts);
-    else
-        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 2048) + 3);
+    const size_t out = platform() == Platform::semihosted ? 1024 : 1 << 16;
+    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + 3);
     // Input is read in buffers of at least 1024 bytes, the smallest among the
     // C libraries, not a byte at a time.
     EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);
@@ -155,13 +152,10 @@ TEST(Prompts, WritesForAPipedList)
 
 // No one waits on a prompt to answer from a file, so on every build the
 // output goes out as its buffer of 64 KiB fills, which qemu's semihosting
-// writes in pieces of a few KiB. The Windows runtime writes it in pieces of
-// 2 KiB, and flushes it whenever it reads the input. Where the output
-// waits for a read that may wait, it is fully buffered, and a refusal's
-// line end writes nothing by itself; where the stream cannot tell, it is
-// line-buffered. The input is read in the C++ file buffer's pieces,
-// of at least 1024 bytes, or, where C stdio reads it, in its buffer of
-// 64 KiB.
+// writes in pieces of a few KiB. The output is fully buffered, so a
+// refusal's line end writes nothing by itself. The input is read in the
+// C++ file buffer's pieces, of at least 1024 bytes, or, where C stdio reads
+// it, in its buffer of 64 KiB.
 TEST(Prompts, WritesForAListFromAFile)
 {
     if (const char* why = no_strace())
@@ -170,9 +164,8 @@ TEST(Prompts, WritesForAListFromAFile)
     // then the same with every other planet first given a value that is
     // refused.
     const int count = 8000;
-    const bool windows = platform() == Platform::windows;
-    const size_t out = windows ? 2048 : platform() == Platform::semihosted ? 1024 : 1 << 16;
-    const size_t in = flushing() == Flush::wait ? 1024 : 1 << 16;
+    const size_t out = platform() == Platform::semihosted ? 1024 : 1 << 16;
+    const size_t in = 1024;
     for (const bool refusals : {false, true}) {
         SCOPED_TRACE(refusals ? "with refusals" : "without refusals");
         std::string list;
@@ -180,8 +173,7 @@ TEST(Prompts, WritesForAListFromAFile)
             list += "Planet-with-a-long-name-" + std::to_string(i) + (refusals && i % 2 == 0 ? " abc\n5\n" : " 5\n");
         list += "stop\n";
         const Calls n = calls(list, From::file);
-        const int lines = refusals && flushing() != Flush::wait ? count / 2 : 0;
-        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + lines + (windows ? n.reads : 0) + 3);
+        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + 3);
         EXPECT_LE(n.reads, static_cast<int>(list.size() / in) + 3);
     }
 }
@@ -201,10 +193,7 @@ TEST(Prompts, WritesForAListTypedAhead)
         GTEST_SKIP() << "under wine a terminal is a Windows console, not a Unix one";
     const std::string list = planets(100) + "stop\n";
     const Calls n = calls(list, From::terminal);
-    const int prompts = 201;
-    if (flushing() != Flush::wait)
-        EXPECT_GE(n.writes, prompts);
-    else if (platform() == Platform::semihosted)
+    if (platform() == Platform::semihosted)
         EXPECT_LE(n.writes, n.reads + 3);
     else
         EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / 2048) + 3);
