@@ -17,6 +17,11 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#ifdef __GLIBCXX__
+#include <ext/stdio_filebuf.h>
+#endif
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -26,9 +31,10 @@
 #include <windows.h>
 #else
 #include <unistd.h>
-#if __has_include(<sys/ioctl.h>)
-#include <sys/ioctl.h>
 #endif
+// Bare-metal newlib has no ioctl; Cygwin's newlib has.
+#if !defined(_WIN32) && (!defined(__NEWLIB__) || defined(__CYGWIN__))
+#include <sys/ioctl.h>
 #endif
 #ifdef HAVE_FREADAHEAD
 #include <stdio_ext.h>
@@ -64,13 +70,19 @@ static bool pending()
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(0));
     DWORD n = 0;
     more = file || (PeekNamedPipe(handle, nullptr, 0, nullptr, &n, nullptr) != 0 && n > 0);
-#elif defined(FIONREAD)
+#elif !defined(__NEWLIB__) || defined(__CYGWIN__)
     int n = 0;
     more = ioctl(0, FIONREAD, &n) == 0 && n > 0;
 #endif
     errno = reason;
     return more;
 }
+
+// Whether the C++ library reads a T with from_chars: libc++ does so for
+// integers alone as yet.
+template <typename T, typename = void> constexpr bool from_chars_reads = false;
+template <typename T>
+constexpr bool from_chars_reads<T, std::void_t<decltype(std::from_chars(nullptr, nullptr, std::declval<T&>()))>> = true;
 
 int main()
 {
@@ -111,6 +123,14 @@ int main()
     // standard streams on C stdio whatever it is asked, and then C stdio's
     // buffer is the one to ask.
     std::ios::sync_with_stdio(false);
+    const size_t size = 1 << 16;
+#ifdef __GLIBCXX__
+    // libstdc++ gives standard input a file buffer of BUFSIZ, as small as
+    // 512 bytes; where the system cannot tell what it holds (a pipe under
+    // wine), each refill may wait, and the output goes out before it.
+    __gnu_cxx::stdio_filebuf<char> input(stdin, std::ios::in, size);
+    std::cin.rdbuf(&input);
+#endif
     std::streambuf& in = *std::cin.rdbuf();
     const bool own = dynamic_cast<std::filebuf*>(&in) != nullptr;
     const auto may_wait = [&] { return (own ? in.in_avail() <= 0 : held() <= 0) && !pending(); };
@@ -118,7 +138,6 @@ int main()
     // size on every C library; so can the input's where C stdio reads it,
     // and only there is memory set aside for it: without it, C stdio's own
     // buffer serves.
-    const size_t size = 1 << 16;
     static char outs[size];
     std::setvbuf(stdout, outs, _IOFBF, size);
     if (!own)
@@ -210,8 +229,10 @@ int main()
     // a digit, an exponent with its own optional sign. The first character
     // that cannot continue the number stays unread. Text that is not a
     // number, or one beyond the range of a double, puts the stream in its
-    // fail state.
-    const auto number = [&](double& v) {
+    // fail state. It takes any type of number, so that the branch for a
+    // library without from_chars for it is left out where it would not
+    // compile.
+    const auto number = [&](auto& v) {
         int c = peek();
         for (; c != EOF && blank(c); c = peek())
             in.sbumpc();
@@ -239,14 +260,15 @@ int main()
         const char* const last = text.data() + text.size();
         bool valid = false;
         bool beyond = true; // the range from_chars reads
-#ifdef __cpp_lib_to_chars
-        // from_chars is much cheaper than strtod and as exact; it takes no
-        // plus sign, and leaves a number beyond its range to strtod, which
-        // reads a tiny one as 0 or nearly so, and a huge one as too large.
-        const auto read = std::from_chars(text.data() + (!text.empty() && text[0] == '+'), last, v);
-        valid = read.ec == std::errc() && read.ptr == last;
-        beyond = read.ec == std::errc::result_out_of_range;
-#endif
+        if constexpr (from_chars_reads<std::remove_reference_t<decltype(v)>>) {
+            // from_chars is much cheaper than strtod and as exact; it takes
+            // no plus sign, and leaves a number beyond its range to strtod,
+            // which reads a tiny one as 0 or nearly so, and a huge one as
+            // too large.
+            const auto read = std::from_chars(text.data() + (!text.empty() && text[0] == '+'), last, v);
+            valid = read.ec == std::errc() && read.ptr == last;
+            beyond = read.ec == std::errc::result_out_of_range;
+        }
         if (beyond) {
             // A range error must not take the place of the reason for a
             // failure before it.

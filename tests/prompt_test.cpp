@@ -153,9 +153,9 @@ TEST(Prompts, WritesForAPipedList)
 // No one waits on a prompt to answer from a file, so on every build the
 // output goes out as its buffer of 64 KiB fills, which qemu's semihosting
 // writes in pieces of a few KiB. The output is fully buffered, so a
-// refusal's line end writes nothing by itself. The input is read in the
-// C++ file buffer's pieces, of at least 1024 bytes, or, where C stdio reads
-// it, in its buffer of 64 KiB.
+// refusal's line end writes nothing by itself. The input is read in
+// buffers of 64 KiB too, the C++ file buffer's or C stdio's, which
+// semihosting reads in pieces of a few KiB.
 TEST(Prompts, WritesForAListFromAFile)
 {
     if (const char* why = no_strace())
@@ -165,7 +165,7 @@ TEST(Prompts, WritesForAListFromAFile)
     // refused.
     const int count = 8000;
     const size_t out = platform() == Platform::semihosted ? 1024 : 1 << 16;
-    const size_t in = 1024;
+    const size_t in = platform() == Platform::semihosted ? 1024 : 1 << 16;
     for (const bool refusals : {false, true}) {
         SCOPED_TRACE(refusals ? "with refusals" : "without refusals");
         std::string list;
