@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ios>
 #include <iostream>
 #include <locale>
@@ -40,11 +39,14 @@
 #include <stdio_ext.h>
 #endif
 
-// How many bytes of standard input C stdio's buffer holds, where the C
-// library can be asked; elsewhere 0, and every read from C stdio may wait.
-static long held()
+// How many bytes of standard input the buffer it is read through holds: the
+// program's own file buffer, or C stdio's where the C library can be asked;
+// elsewhere 0, and every read from C stdio may wait.
+static long held([[maybe_unused]] std::streambuf& in)
 {
-#if defined(HAVE_FREADAHEAD)
+#if defined(__GLIBCXX__)
+    return static_cast<long>(in.in_avail());
+#elif defined(HAVE_FREADAHEAD)
     return static_cast<long>(__freadahead(stdin));
 #elif defined(__GLIBC__)
     return stdin->_IO_read_end - stdin->_IO_read_ptr;
@@ -117,31 +119,25 @@ int main()
     // for its answer, a failed write is seen before it waits, and a list
     // piped in costs a write per buffer, not one per prompt. A read may wait
     // only when the input's buffer is empty and the system holds nothing
-    // more for it. The C++ streams keep such a buffer, a file buffer, once
-    // they no longer share C stdio's, and in_avail() tells what it holds
-    // (and, on most systems, what the system holds too); libc++ keeps its
-    // standard streams on C stdio whatever it is asked, and then C stdio's
-    // buffer is the one to ask.
-    std::ios::sync_with_stdio(false);
+    // more for it. The input is read through a buffer of 64 KiB. With
+    // libstdc++ it is a file buffer of the program's own, which reads the
+    // file itself: the standard stream's holds BUFSIZ, as little as 512
+    // bytes, and where the system cannot tell what a pipe holds (under
+    // wine), each refill may wait and sends the output out before it. Other
+    // C++ libraries keep standard input on C stdio, whose buffer can be
+    // given a size on every C library; without the memory for it, C stdio's
+    // own serves. The output always goes through C stdio.
     const size_t size = 1 << 16;
 #ifdef __GLIBCXX__
-    // libstdc++ gives standard input a file buffer of BUFSIZ, as small as
-    // 512 bytes; where the system cannot tell what it holds (a pipe under
-    // wine), each refill may wait, and the output goes out before it.
     __gnu_cxx::stdio_filebuf<char> input(stdin, std::ios::in, size);
-    std::cin.rdbuf(&input);
-#endif
+    std::streambuf& in = input;
+#else
     std::streambuf& in = *std::cin.rdbuf();
-    const bool own = dynamic_cast<std::filebuf*>(&in) != nullptr;
-    const auto may_wait = [&] { return (own ? in.in_avail() <= 0 : held() <= 0) && !pending(); };
-    // The output always goes through C stdio, whose buffer can be given a
-    // size on every C library; so can the input's where C stdio reads it,
-    // and only there is memory set aside for it: without it, C stdio's own
-    // buffer serves.
+    std::setvbuf(stdin, new (std::nothrow) char[size], _IOFBF, size);
+#endif
+    const auto may_wait = [&] { return held(in) <= 0 && !pending(); };
     static char outs[size];
     std::setvbuf(stdout, outs, _IOFBF, size);
-    if (!own)
-        std::setvbuf(stdin, new (std::nothrow) char[size], _IOFBF, size);
 
     const std::locale locale; // the default one, made once rather than per name
     std::string name;
@@ -194,18 +190,21 @@ int main()
                 return EOF;
         }
         int c = EOF;
+#ifdef __GLIBCXX__
+        // The file buffer tells a failed read by an exception, with its
+        // reason.
         try {
             c = in.sgetc();
         } catch (const std::ios_base::failure& e) {
-            // A file buffer tells a failed read so, with its reason.
             errno = e.code().value();
             unread = true;
         }
-        if (c == EOF) {
-            ended = true;
-            // C stdio tells it by its error state.
-            unread = unread || std::ferror(stdin) != 0;
-        }
+#else
+        // C stdio tells it by its error state.
+        c = in.sgetc();
+        unread = c == EOF && std::ferror(stdin) != 0;
+#endif
+        ended = c == EOF;
         return c;
     };
     const auto blank = [](int c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
