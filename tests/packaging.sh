@@ -392,8 +392,11 @@ dist)
         # functions whatever the program was built with; the program's code
         # is checked.
         object=$work/one/build/release-tree/build/$build/CMakeFiles/hottest-planet.dir/main.cpp.o
-        nm "$object" | grep -q ' U __stack_chk_fail$' || fail "the $arch Linux program is not built with stack protection"
-        nm "$object" | grep -q ' U __[a-z]*_chk$' || fail "the $arch Linux program is not built with fortified functions"
+        # The symbols go to a file: grep -q stops at the first match, which
+        # would end nm with SIGPIPE, a failure under pipefail.
+        nm "$object" >"$work/symbols"
+        grep -q ' U __stack_chk_fail$' "$work/symbols" || fail "the $arch Linux program is not built with stack protection"
+        grep -q ' U __[a-z]*_chk$' "$work/symbols" || fail "the $arch Linux program is not built with fortified functions"
         # The notices name the C library and the C++ library that it carries.
         for carried in glibc gcc-12; do
             grep -q "^Source: https://snapshot.debian.org/package/$carried/\|^Built from: .*/package/$carried/" \
@@ -453,7 +456,8 @@ dist)
         grep -q "$flag" "$work/pe" || fail "the Windows program lacks $flag"
     done
     x86_64-w64-mingw32-nm "$work/one/build/release-tree/build/mingw/CMakeFiles/hottest-planet.dir/main.cpp.obj" \
-        | grep -q ' U __stack_chk_fail$' || fail "the Windows program is not built with stack protection"
+        >"$work/symbols"
+    grep -q ' U __stack_chk_fail$' "$work/symbols" || fail "the Windows program is not built with stack protection"
     if [ -z "${WINEPREFIX:-}" ]; then
         export WINEPREFIX=$work/wine WINEDEBUG=-all
         trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
