@@ -294,7 +294,7 @@ release)
     # What ./dev package makes from two clean clones of the last commit must
     # be the same byte for byte, pass lintian and be hardened.
     in_two_clones package
-    debs=("$work"/one/build/package/hottest-planet_"$version"_*.deb)
+    debs=("$work"/one/build/package/hottest-planet_"$version"_amd64.deb)
     [ -f "${debs[0]}" ] || fail "no package named hottest-planet_${version}_*.deb"
     [ "$(dpkg-deb -f "${debs[0]}" Version)" = "$version" ] || fail "the package's version is not $version"
     cmp "${debs[0]}" "$work/two/build/package/$(basename "${debs[0]}")" \
@@ -302,6 +302,26 @@ release)
     dpkg-deb -c "${debs[0]}" >"$work/contents"
     ! grep -v -e '^drwxr-xr-x root/root ' -e '^-rw-r--r-- root/root ' -e '^-rwxr-xr-x root/root .*/bin/hottest-planet$' \
         "$work/contents" || fail "files or folders in the package without their standard mode and owner"
+    # The arm64 package likewise: its own architecture, its dependencies as
+    # dpkg-shlibdeps finds them in Debian's arm64 libraries, the same files
+    # with the same modes, and a program that runs the dialogue under qemu
+    # with those libraries.
+    arm=$work/one/build/package-arm64/hottest-planet_${version}_arm64.deb
+    [ -f "$arm" ] || fail "no package named hottest-planet_${version}_arm64.deb"
+    [ "$(dpkg-deb -f "$arm" Architecture)" = arm64 ] || fail "the arm64 package is for $(dpkg-deb -f "$arm" Architecture)"
+    [ "$(dpkg-deb -f "$arm" Version)" = "$version" ] || fail "the arm64 package's version is not $version"
+    dpkg-deb -f "$arm" Depends | grep -q 'libc6 ' || fail "the arm64 package's dependencies were not computed"
+    cmp "$arm" "$work/two/build/package-arm64/$(basename "$arm")" \
+        || fail "two arm64 packages of one commit, made under umask 077 and 022, differ"
+    dpkg-deb -c "$arm" >"$work/arm-contents"
+    diff <(awk '{ print $1, $2, $6 }' "$work/contents") <(awk '{ print $1, $2, $6 }' "$work/arm-contents") \
+        || fail "the arm64 package does not hold the amd64 package's files with their modes"
+    readelf -n "$work/one/build/package-arm64/CMakeFiles/hottest-planet.dir/main.cpp.o" | grep -q 'AArch64 feature: BTI, PAC' \
+        || fail "the arm64 package's program is not built with branch protection"
+    if command -v qemu-aarch64 >/dev/null; then
+        dpkg-deb -x "$arm" "$work/arm-root"
+        converse "the arm64 packaged program" qemu-aarch64 -L / "$work/arm-root/usr/bin/hottest-planet"
+    fi
 
     # Making the package, here with a maintainer of its own, leaves the
     # record of a user's own install alone: the README's removal command
@@ -332,7 +352,7 @@ release)
         refused "$work/two" "$first" ${second:+"$second"} ./dev package
     done
     command -v lintian >/dev/null || skip "lintian is not installed"
-    lintian --fail-on error,warning --pedantic --info "${debs[0]}" 2>/dev/null || fail "lintian found errors or warnings"
+    lintian --fail-on error,warning --pedantic --info "${debs[0]}" "$arm" 2>/dev/null || fail "lintian found errors or warnings"
     command -v hardening-check >/dev/null || skip "hardening-check (Debian package devscripts) is not installed"
     dpkg-deb -x "${debs[0]}" "$work/root"
     # Debian 12's own C start files lack the control-flow protection marks,
@@ -364,7 +384,7 @@ dist)
     windows=$name-x86_64-windows
     (cd "$dist" && ls -1) >"$work/made"
     holds "$work/made" SHA256SUMS "$name-x86_64-linux.tar.gz" "$name-aarch64-linux.tar.gz" "$windows.zip" \
-        "$name.tar.gz" "hottest-planet_${version}_amd64.deb"
+        "$name.tar.gz" "hottest-planet_${version}_amd64.deb" "hottest-planet_${version}_arm64.deb"
 
     # What README.md says of the Linux programs: static position-independent
     # programs, with read-only relocations bound at start and a stack that
@@ -404,6 +424,15 @@ dist)
         done
         grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$work/$linux/NOTICES" \
             || fail "the $arch Linux program's notices do not hold the LGPL"
+        # The Arm program is linked with Debian's own arm64 libraries, which
+        # get its security updates, not the cross compiler's copies, and its
+        # notices name nothing that was not linked in.
+        if [ "$arch" = aarch64 ]; then
+            grep -q '^libc6-dev:arm64 ' "$work/$linux/NOTICES" \
+                || fail "the Arm program is not linked with Debian's arm64 C library"
+            ! grep -q -- '-cross \|package/\(binutils\|linux\)/' "$work/$linux/NOTICES" \
+                || fail "the Arm program's notices name the cross compiler's own libraries or sources not linked in"
+        fi
         mkdir "$work/empty-$arch"
         cp "$program" "$work/empty-$arch/"
         if [ "$runner" = native ]; then
@@ -437,6 +466,31 @@ dist)
         notices "$1"' notices "$work/relinked") >/dev/null 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .*$work/own/library.o.*no Debian package" "$work/err" \
         || fail "the notices of a program linked with a file of no package did not stop: $(cat "$work/err")"
+
+    # Nor does a program linked with a library that has a newer version
+    # waiting: here apt says a version above any there is.
+    mkdir "$work/apt"
+    printf '#!/bin/sh\necho "  Installed: 1"\necho "  Candidate: 99:1"\n' >"$work/apt/apt-cache"
+    chmod +x "$work/apt/apt-cache"
+    status=0
+    # shellcheck disable=SC2016 # the function is run by a shell of its own
+    (cd "$work/one" && PATH=$work/apt:$PATH bash -c 'set -euo pipefail
+        fail() { echo "dev: $*" >&2 && exit 1; }
+        eval "$(sed -n "/^notices() {\$/,/^}\$/p" dev)"
+        notices "$1"' notices "$work/one/build/release-tree/build/aarch64") >/dev/null 2>"$work/err" || status=$?
+    [ "$status" -ne 0 ] && grep -q "^dev: .* linked with libc6-dev:arm64 .*99:1 is waiting" "$work/err" \
+        || fail "the notices of a program linked with a library with an update waiting did not stop: $(cat "$work/err")"
+    # Before it builds, a release updates such libraries, where it may.
+    if [ "$(id -u)" -eq 0 ]; then
+        printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/apt/calls" >"$work/apt/apt-get"
+        chmod +x "$work/apt/apt-get"
+        # shellcheck disable=SC2016 # the function is run by a shell of its own
+        (cd "$work/one" && PATH=$work/apt:$PATH bash -c 'set -euo pipefail
+            eval "$(sed -n "/^current() {\$/,/^}\$/p" dev)"
+            current libc6-dev:arm64 no-such-package') 2>/dev/null
+        grep -q -- '--only-upgrade --no-install-recommends libc6-dev:arm64$' "$work/apt/calls" \
+            || fail "a library with an update waiting was not updated: $(cat "$work/apt/calls" 2>&1)"
+    fi
 
     unzip -Z1 "$dist/$windows.zip" >"$work/windows"
     holds "$work/windows" "$windows/" "$windows/LICENSE.txt" "$windows/README.txt" "$windows/NOTICES.txt" \
@@ -497,6 +551,20 @@ dist)
     for file in rcrt1.o libc.a; do
         grep -qx "$own/$file" "$work/trace" || fail "linked as README says, the program does not take $own/$file: $(cat "$work/trace")"
     done
+    own=$work/arm-glibc/lib
+    mkdir -p "$own"
+    lib=/usr/lib/aarch64-linux-gnu
+    cp "$lib"/{rcrt1.o,crti.o,crtn.o,libc.a,libm.a} "$own/"
+    rm "$rebuilt/hottest-planet-aarch64"
+    (cd "$rebuilt" && bash -euo pipefail -c "$(block 'with an Arm glibc of its own' | sed "s|/opt/glibc/lib|$own|g")") \
+        >"$work/log" 2>&1 || fail "README's link of the Arm program with a C library of one's own failed: $(cat "$work/log")"
+    cmp "$rebuilt/hottest-planet-aarch64" "$work/$name-aarch64-linux/hottest-planet" \
+        || fail "linked with a copy of its C library, the Arm program is not the same"
+    (cd "$rebuilt/build/aarch64" && eval "$(tail -n 1 CMakeFiles/hottest-planet.dir/link.txt | sed "s|$lib|$own|g") -Wl,--trace -o $work/traced") \
+        >"$work/trace"
+    for file in rcrt1.o libc.a; do
+        grep -qx "$own/$file" "$work/trace" || fail "linked as README says, the Arm program does not take $own/$file: $(cat "$work/trace")"
+    done
 
     dpkg-deb -x "$dist/hottest-planet_${version}_amd64.deb" "$work/root"
     converse "the packaged program" "$work/root/usr/bin/hottest-planet"
@@ -518,8 +586,10 @@ dist)
     # the archive, and makes the same package.
     (cd "$work/$name" && env -u SOURCE_DATE_EPOCH -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL ./dev package) \
         >"$work/log" 2>&1 || fail "./dev package in the source archive failed: $(cat "$work/log")"
-    cmp "$work/$name/build/package/hottest-planet_${version}_amd64.deb" "$dist/hottest-planet_${version}_amd64.deb" \
-        || fail "./dev package in the source archive does not make the released package"
+    for arch in package:amd64 package-arm64:arm64; do
+        cmp "$work/$name/build/${arch%:*}/hottest-planet_${version}_${arch#*:}.deb" "$dist/hottest-planet_${version}_${arch#*:}.deb" \
+            || fail "./dev package in the source archive does not make the released ${arch#*:} package"
+    done
     tar -xzf "$dist/$name.tar.gz" -C "$work/two"
     [ "$("$work/two/$name/dev" version)" = "$version" ] || fail "the source archive does not give version $version"
     refused "$work/two/$name" ./dev release
@@ -544,8 +614,8 @@ dist)
     for made in "$version" "$project"; do
         (cd "$work/two/dist/$made" && sha256sum --quiet -c SHA256SUMS) >"$work/log" 2>&1 \
             || fail "the release $made, with $project beside it, does not check: $(cat "$work/log")"
-        [ "$(grep -c "$made" "$work/two/dist/$made/SHA256SUMS")" -eq 5 ] \
-            || fail "the checksums of release $made do not name its five files: $(cat "$work/two/dist/$made/SHA256SUMS")"
+        [ "$(grep -c "$made" "$work/two/dist/$made/SHA256SUMS")" -eq 6 ] \
+            || fail "the checksums of release $made do not name its six files: $(cat "$work/two/dist/$made/SHA256SUMS")"
     done
     # Any other commit names itself, and sorts before the version until it
     # is released, and after it once it is.
