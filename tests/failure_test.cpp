@@ -137,12 +137,12 @@ std::vector<size_t> ends(const std::string& out)
     return at;
 }
 
-// The input is read in buffers of 8192 bytes, and the output may go out
-// before each refill; the long name moves the end of the first buffer through the
+// The input is read in buffers of 64 KiB, and the output may go out before
+// each refill; the long name moves the end of the first buffer through the
 // entries after it.
 std::string shifted(size_t by)
 {
-    return "Mars 5\n" + std::string(8192 - 7 - by, 'n') + " 7\nVenus abc\n-459.67\n464 Earth 59\nsToP\n";
+    return "Mars 5\n" + std::string((1 << 16) - 7 - by, 'n') + " 7\nVenus abc\n-459.67\n464 Earth 59\nsToP\n";
 }
 
 struct Output {

@@ -133,6 +133,13 @@ Calls calls(const std::string& input, From from)
     return n;
 }
 
+// The program's buffers for its input and its output hold 64 KiB; qemu's
+// semihosting reads and writes them in pieces of about 1 KiB.
+size_t buffered()
+{
+    return platform() == Platform::semihosted ? 1024 : 1 << 16;
+}
+
 // A piped list costs a write per output buffer, not one per prompt: the
 // output goes out only before a read that may wait. The whole dialogue
 // fits in one buffer, which qemu's semihosting writes in pieces of a few
@@ -143,8 +150,7 @@ TEST(Prompts, WritesForAPipedList)
         GTEST_SKIP() << why;
     const std::string list = planets(100) + "stop\n";
     const Calls n = calls(list, From::pipe);
-    const size_t out = platform() == Platform::semihosted ? 1024 : 1 << 16;
-    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + 3);
+    EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / buffered()) + 3);
     // Input is read in buffers of at least 1024 bytes, the smallest among the
     // C libraries, not a byte at a time.
     EXPECT_LE(n.reads, static_cast<int>(list.size() / 1024) + 3);
@@ -164,8 +170,6 @@ TEST(Prompts, WritesForAListFromAFile)
     // then the same with every other planet first given a value that is
     // refused.
     const int count = 8000;
-    const size_t out = platform() == Platform::semihosted ? 1024 : 1 << 16;
-    const size_t in = platform() == Platform::semihosted ? 1024 : 1 << 16;
     for (const bool refusals : {false, true}) {
         SCOPED_TRACE(refusals ? "with refusals" : "without refusals");
         std::string list;
@@ -173,8 +177,8 @@ TEST(Prompts, WritesForAListFromAFile)
             list += "Planet-with-a-long-name-" + std::to_string(i) + (refusals && i % 2 == 0 ? " abc\n5\n" : " 5\n");
         list += "stop\n";
         const Calls n = calls(list, From::file);
-        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / out) + 3);
-        EXPECT_LE(n.reads, static_cast<int>(list.size() / in) + 3);
+        EXPECT_LE(n.writes, static_cast<int>(dialogue(list).size() / buffered()) + 3);
+        EXPECT_LE(n.reads, static_cast<int>(list.size() / buffered()) + 3);
     }
 }
 
