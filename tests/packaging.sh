@@ -462,7 +462,7 @@ dist)
     # shellcheck disable=SC2016 # the function is run by a shell of its own
     (cd "$work/one" && bash -c 'set -euo pipefail
         fail() { echo "dev: $*" >&2 && exit 1; }
-        eval "$(sed -n "/^notices() {\$/,/^}\$/p" dev)"
+        eval "$(sed -n "/^\(newer\|notices\)() {\$/,/^}\$/p" dev)"
         notices "$1"' notices "$work/relinked") >/dev/null 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .*$work/own/library.o.*no Debian package" "$work/err" \
         || fail "the notices of a program linked with a file of no package did not stop: $(cat "$work/err")"
@@ -476,7 +476,7 @@ dist)
     # shellcheck disable=SC2016 # the function is run by a shell of its own
     (cd "$work/one" && PATH=$work/apt:$PATH bash -c 'set -euo pipefail
         fail() { echo "dev: $*" >&2 && exit 1; }
-        eval "$(sed -n "/^notices() {\$/,/^}\$/p" dev)"
+        eval "$(sed -n "/^\(newer\|notices\)() {\$/,/^}\$/p" dev)"
         notices "$1"' notices "$work/one/build/release-tree/build/aarch64") >/dev/null 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .* linked with libc6-dev:arm64 .*99:1 is waiting" "$work/err" \
         || fail "the notices of a program linked with a library with an update waiting did not stop: $(cat "$work/err")"
@@ -486,7 +486,7 @@ dist)
         chmod +x "$work/apt/apt-get"
         # shellcheck disable=SC2016 # the function is run by a shell of its own
         (cd "$work/one" && PATH=$work/apt:$PATH bash -c 'set -euo pipefail
-            eval "$(sed -n "/^current() {\$/,/^}\$/p" dev)"
+            eval "$(sed -n "/^\(newer\|current\)() {\$/,/^}\$/p" dev)"
             current libc6-dev:arm64 no-such-package') 2>/dev/null
         grep -q -- '--only-upgrade --no-install-recommends libc6-dev:arm64$' "$work/apt/calls" \
             || fail "a library with an update waiting was not updated: $(cat "$work/apt/calls" 2>&1)"
