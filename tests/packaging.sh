@@ -661,6 +661,23 @@ clones)
         refused "$work/$clone" ./dev version
         refused "$work/$clone" ./dev package
     done
+    # Versions since a release sort by the commit's time: a commit that is
+    # not later than one before it since then, as a rebase makes them in
+    # the same second, has none.
+    git clone -q "$work/full" "$work/rebased"
+    for date in "@$(git -C "$work/full" log -1 --format=%ct)" @1700000000; do
+        GIT_COMMITTER_DATE=$date git -C "$work/rebased" -c user.name=test -c user.email=test@example.net \
+            commit -q --allow-empty -m "Committed at $date"
+        refused "$work/rebased" ./dev version
+        git -C "$work/rebased" reset -q --hard HEAD~1
+    done
+    # The release itself is before any commit after it, whatever their
+    # times.
+    git -C "$work/rebased" reset -q --hard "v$project"
+    GIT_COMMITTER_DATE=@1700000000 git -C "$work/rebased" -c user.name=test -c user.email=test@example.net \
+        commit -q --allow-empty -m "Committed at an earlier time, after the release"
+    [[ $("$work/rebased/dev" version) == "$project+git20231114221320."* ]] \
+        || fail "a commit after the release, earlier than the release, is not given a version"
     git -c core.autocrlf=true clone -q "$work/full" "$work/crlf"
     crlf=$(grep -rlI $'\r' --exclude-dir=.git "$work/crlf" || true)
     [ -z "$crlf" ] || fail "a clone with core.autocrlf has CR LF line ends in: $crlf"
