@@ -463,7 +463,7 @@ dist)
     (cd "$work/one" && bash -c 'set -euo pipefail
         fail() { echo "dev: $*" >&2 && exit 1; }
         eval "$(sed -n "/^\(newer\|notices\)() {\$/,/^}\$/p" dev)"
-        notices "$1"' notices "$work/relinked") >/dev/null 2>"$work/err" || status=$?
+        notices "$1" "$2"' notices "$work/relinked" "$work/notices") 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .*$work/own/library.o.*no Debian package" "$work/err" \
         || fail "the notices of a program linked with a file of no package did not stop: $(cat "$work/err")"
 
@@ -477,7 +477,8 @@ dist)
     (cd "$work/one" && PATH=$work/apt:$PATH bash -c 'set -euo pipefail
         fail() { echo "dev: $*" >&2 && exit 1; }
         eval "$(sed -n "/^\(newer\|notices\)() {\$/,/^}\$/p" dev)"
-        notices "$1"' notices "$work/one/build/release-tree/build/aarch64") >/dev/null 2>"$work/err" || status=$?
+        notices "$1" "$2"' notices "$work/one/build/release-tree/build/aarch64" "$work/notices") 2>"$work/err" \
+        || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .* linked with libc6-dev:arm64 .*99:1 is waiting" "$work/err" \
         || fail "the notices of a program linked with a library with an update waiting did not stop: $(cat "$work/err")"
     # Before it builds, a release updates such libraries, where it may.
