@@ -687,7 +687,7 @@ clones)
 interrupt)
     # Ctrl-C part way through a build stops ./dev, and nothing runs after
     # it: not the program as it was before the change being built, nor the
-    # packing of a release.
+    # packing of a package or a release.
     checkout || skip "the source is not a git checkout"
     need_presets run
     git clone -q "$source" "$work/clone"
@@ -701,6 +701,8 @@ interrupt)
     done
     git -C "$work/clone" checkout -q main.cpp
     versioned
+    interrupted "$work/clone" package
+    [ -z "$(find "$work/clone/build" -name '*.deb')" ] || fail "./dev package, interrupted, made a package"
     interrupted "$work/clone" release
     [ ! -e "$work/clone/dist" ] || fail "./dev release, interrupted, made dist/"
     ;;
