@@ -521,7 +521,8 @@ dist)
     converse "the Windows program" wine "$work/$windows/hottest-planet.exe"
 
     # README's rebuild of the downloads from the source archive, run as it
-    # stands, gives their bytes. Linked again as README says, with a C
+    # stands, gives every file of each archive but the notices, byte for
+    # byte. Linked again as README says, with a C
     # library of its own (here a copy of Debian's), the x86 program takes
     # that library's files, and is the same program.
     block() {
@@ -533,19 +534,24 @@ dist)
     (cd "$work/rebuild" && bash -euo pipefail -c "$(block 'runs this block as it stands' | sed "s/VERSION/$version/g")") \
         >"$work/log" 2>&1 || fail "README's rebuild of the downloads failed: $(cat "$work/log")"
     rebuilt=$work/rebuild/$name
-    for pair in "hottest-planet:$name-x86_64-linux/hottest-planet" "hottest-planet-aarch64:$name-aarch64-linux/hottest-planet" \
-        "hottest-planet.exe:$windows/hottest-planet.exe"; do
-        cmp "$rebuilt/${pair%%:*}" "$work/${pair#*:}" || fail "README's rebuild does not give ${pair#*:} byte for byte"
+    for folder in x86_64-linux aarch64-linux x86_64-windows; do
+        (cd "$work/$name-$folder" && find . -type f ! -name 'NOTICES*' | LC_ALL=C sort) >"$work/shipped"
+        (cd "$rebuilt/$folder" && find . -type f | LC_ALL=C sort) | diff "$work/shipped" - \
+            || fail "README's rebuild of $folder does not give the files of its archive"
+        while read -r file; do
+            cmp "$rebuilt/$folder/$file" "$work/$name-$folder/$file" \
+                || fail "README's rebuild does not give $name-$folder/$file byte for byte"
+        done <"$work/shipped"
     done
     own=$work/glibc/lib
     mkdir -p "$own"
     lib=/usr/lib/x86_64-linux-gnu
     cp "$lib"/{rcrt1.o,crti.o,crtn.o,libc.a,libmvec.a,libpthread.a,libdl.a,librt.a} "$lib"/libm-*.a "$own/"
     sed "s|$lib/|$own/|g" "$lib/libm.a" >"$own/libm.a"
-    rm "$rebuilt/hottest-planet"
+    rm "$rebuilt/x86_64-linux/hottest-planet"
     (cd "$rebuilt" && bash -euo pipefail -c "$(block 'with a glibc of its own' | sed "s|/opt/glibc/lib|$own|g")") \
         >"$work/log" 2>&1 || fail "README's link with a C library of one's own failed: $(cat "$work/log")"
-    cmp "$rebuilt/hottest-planet" "$work/$name-x86_64-linux/hottest-planet" \
+    cmp "$rebuilt/x86_64-linux/hottest-planet" "$work/$name-x86_64-linux/hottest-planet" \
         || fail "linked with a copy of its C library, the x86 program is not the same"
     (cd "$rebuilt/build/static" && eval "$(tail -n 1 CMakeFiles/hottest-planet.dir/link.txt) -B $own -L $own -Wl,--trace -o $work/traced") \
         >"$work/trace"
@@ -556,10 +562,10 @@ dist)
     mkdir -p "$own"
     lib=/usr/lib/aarch64-linux-gnu
     cp "$lib"/{rcrt1.o,crti.o,crtn.o,libc.a,libm.a} "$own/"
-    rm "$rebuilt/hottest-planet-aarch64"
+    rm "$rebuilt/aarch64-linux/hottest-planet"
     (cd "$rebuilt" && bash -euo pipefail -c "$(block 'with an Arm glibc of its own' | sed "s|/opt/glibc/lib|$own|g")") \
         >"$work/log" 2>&1 || fail "README's link of the Arm program with a C library of one's own failed: $(cat "$work/log")"
-    cmp "$rebuilt/hottest-planet-aarch64" "$work/$name-aarch64-linux/hottest-planet" \
+    cmp "$rebuilt/aarch64-linux/hottest-planet" "$work/$name-aarch64-linux/hottest-planet" \
         || fail "linked with a copy of its C library, the Arm program is not the same"
     (cd "$rebuilt/build/aarch64" && eval "$(tail -n 1 CMakeFiles/hottest-planet.dir/link.txt | sed "s|$lib|$own|g") -Wl,--trace -o $work/traced") \
         >"$work/trace"
