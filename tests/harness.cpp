@@ -440,7 +440,11 @@ std::string dialogue(const std::string& input)
 
 std::vector<std::string> screen(const std::string& line, const std::vector<Keys>& typing)
 {
-    const std::string script = scratch(".sh");
+    // Each screen has a script and a tmux server of its own, named after
+    // it: the server of the screen before may still be ending, and a new
+    // session on its socket would end with it.
+    static int screens = 0;
+    const std::string script = scratch("-screen" + std::to_string(++screens) + ".sh");
     {
         std::ofstream out(script);
         out << "set --";
@@ -449,8 +453,8 @@ std::vector<std::string> screen(const std::string& line, const std::vector<Keys>
         // The line ends with its status, which tells that it has ended.
         out << "\n" << line << "\necho \"status $?\"\nexec sleep 60\n";
     }
-    // A server of this test's own. The screen is taller than tmux's first
-    // one, so that no line is pushed off when it takes its size.
+    // The screen is taller than tmux's first one, so that no line is pushed
+    // off when it takes its size.
     const std::string tmux = "tmux -L " + std::filesystem::path(script).stem().string() + " ";
     const std::string start = tmux + "-f /dev/null new-session -d -x 250 -y 50 \"sh '" + script + "'\"";
     std::vector<std::string> lines;
