@@ -457,34 +457,60 @@ std::vector<std::string> screen(const std::string& line, const std::vector<Keys>
     // off when it takes its size.
     const std::string tmux = "tmux -L " + std::filesystem::path(script).stem().string() + " ";
     const std::string start = tmux + "-f /dev/null new-session -d -x 250 -y 50 \"sh '" + script + "'\"";
-    std::vector<std::string> lines;
-    // Reads the screen until it shows `text` at the start of a line, or the
-    // time is up.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    const auto shows = [&](const std::string& text) {
-        for (;;) {
-            lines.clear();
-            bool found = false;
-            if (FILE* pane = ::popen((tmux + "capture-pane -p").c_str(), "r")) {
-                char buf[512];
-                while (std::fgets(buf, sizeof buf, pane) != nullptr) {
-                    std::string drawn(buf);
-                    while (!drawn.empty() && (drawn.back() == '\n' || drawn.back() == ' '))
-                        drawn.pop_back();
-                    lines.push_back(drawn);
-                    found = found || (drawn + " ").rfind(text, 0) == 0;
-                }
-                ::pclose(pane);
+    // The lines that a command prints.
+    const auto said = [](const std::string& command) {
+        std::vector<std::string> printed;
+        if (FILE* out = ::popen(command.c_str(), "r")) {
+            char buf[512];
+            while (std::fgets(buf, sizeof buf, out) != nullptr) {
+                std::string row(buf);
+                while (!row.empty() && (row.back() == '\n' || row.back() == ' '))
+                    row.pop_back();
+                printed.push_back(row);
             }
-            if (found || std::chrono::steady_clock::now() >= deadline)
-                return found;
+            ::pclose(out);
+        }
+        return printed;
+    };
+    std::vector<std::string> lines;
+    // Waits until `done` says so, or the time is up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = [&](const auto& done) {
+        for (;;) {
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+    };
+    // Whether the screen shows `text` at the start of a line.
+    const auto shows = [&](const std::string& text) {
+        return until([&] {
+            lines = said(tmux + "capture-pane -p");
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& drawn) {
+                return (drawn + " ").rfind(text, 0) == 0;
+            });
+        });
+    };
+    // wine's console takes the terminal out of its line mode only once the
+    // program has started, perhaps after the prompt: keys typed before
+    // that would be taken, and echoed, as a line of the terminal's.
+    const auto taken = [&] {
+        if (platform() != Platform::windows)
+            return true;
+        const auto tty = said(tmux + "display -p '#{pane_tty}'");
+        return !tty.empty() && until([&] {
+            const auto modes = said("stty -a -F " + tty[0]);
+            return std::any_of(modes.begin(), modes.end(), [](const std::string& m) {
+                return m.find("-icanon") != std::string::npos;
+            });
+        });
     };
     if (std::system(start.c_str()) == 0) {
         const std::string send = tmux + "send-keys ";
         for (const auto& [after, keys] : typing)
-            if (shows(after))
+            if (shows(after) && taken())
                 std::system((send + keys).c_str());
         shows("status ");
     }
