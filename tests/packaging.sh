@@ -522,9 +522,9 @@ dist)
 
     # README's rebuild of the downloads from the source archive, run as it
     # stands, gives every file of each archive but the notices, byte for
-    # byte. Linked again as README says, with a C
-    # library of its own (here a copy of Debian's), the x86 program takes
-    # that library's files, and is the same program.
+    # byte. Linked again as README says, with a C library of its own (here
+    # a copy of Debian's), the x86 program takes that library's files, and
+    # is the same program.
     block() {
         awk -v mark="$1" 'found && /^```$/ { if (on) exit; on = 1; next } on { print } index($0, mark) { found = 1 }' \
             "$source/README.md"
