@@ -17,6 +17,7 @@ set(release_version "")
 set(release_time "")
 set(release_commit "")
 set(release_unknown "")
+set(checkout "")
 
 # The time of the commit, as string(TIMESTAMP) writes it in UTC with
 # `format`; where the commit's time is not known, that of SOURCE_DATE_EPOCH,
@@ -73,31 +74,7 @@ elseif(described MATCHES [[\$Format:]])
         )
     else()
         git(described log -1 "--format=%ct %h %(describe:tags,match=v[0-9]*)")
-        # Versions since the last release sort by the commit's time, so it
-        # must be later than that of every commit before it since then; two
-        # commits in the same second, as a rebase makes them, or a clock
-        # set back, would sort a commit below one it follows.
-        if(described MATCHES "^([0-9]+) ([0-9a-f]+)( v[0-9][0-9.]*-[0-9]+-g[0-9a-f]+)?$")
-            set(time "${CMAKE_MATCH_1}")
-            set(commit "${CMAKE_MATCH_2}")
-            set(since "")
-            if(CMAKE_MATCH_3 MATCHES "^ (.*)-[0-9]+-g[0-9a-f]+$")
-                set(since --not "refs/tags/${CMAKE_MATCH_1}")
-            endif()
-            git(earlier log "--format=%ct %h" "${commit}^@" ${since})
-            string(REGEX MATCHALL "[^\n]+" earlier "${earlier}")
-            foreach(before IN LISTS earlier)
-                string(REPLACE " " ";" before "${before}")
-                list(GET before 0 before_time)
-                if(before_time GREATER_EQUAL time)
-                    list(GET before 1 before_commit)
-                    set(release_unknown
-                        "commit ${commit} is not later than commit ${before_commit} before it, so its version would not sort after that one's; once the clock is past that one's time, commit it again with: git commit --amend --no-edit"
-                    )
-                    break()
-                endif()
-            endforeach()
-        endif()
+        set(checkout ON)
     endif()
 endif()
 
@@ -128,6 +105,30 @@ if(NOT release_unknown)
             set(release_version "${project}~git${stamp}.${release_commit}")
         else()
             set(release_unknown "CMakeLists.txt gives version ${project}, which is not after the last release, ${last}")
+        endif()
+        # These versions sort by the commit's time, so it must be later than
+        # that of every commit before it since the last release; two commits
+        # in the same second, as a rebase makes them, or a clock set back,
+        # would sort a commit below one it follows.
+        if(checkout AND NOT release_unknown)
+            set(since "")
+            if(last)
+                set(since --not "refs/tags/v${last}")
+            endif()
+            git(earlier log "--format=%ct %h" "${release_commit}^@" ${since})
+            string(REGEX MATCHALL "[^\n]+" earlier "${earlier}")
+            foreach(before IN LISTS earlier)
+                string(REPLACE " " ";" before "${before}")
+                list(GET before 0 before_time)
+                if(before_time GREATER_EQUAL release_time)
+                    list(GET before 1 before_commit)
+                    set(release_version "")
+                    set(release_unknown
+                        "commit ${release_commit} is not later than commit ${before_commit} before it, so its version would not sort after that one's; once the clock is past that one's time, commit it again with: git commit --amend --no-edit"
+                    )
+                    break()
+                endif()
+            endforeach()
         endif()
     endif()
 endif()
