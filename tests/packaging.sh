@@ -9,7 +9,11 @@ what=$1 cmake=$2 cpack=$3 build=$4 source=$5
 # that ./dev gives the last commit.
 version=$(cat "$build/doc/version" 2>/dev/null || true)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A copy of a read-only tree is read-only too, and could not be removed.
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+# No check changes the machine: ./dev, run here, installs nothing, and
+# stops where a package is missing.
+export DEV_NO_INSTALL=1
 # What is installed, under the prefix.
 files=(bin/hottest-planet share/man/man1/hottest-planet.1.gz share/doc/hottest-planet/copyright
     share/doc/hottest-planet/changelog.gz)
@@ -17,6 +21,18 @@ files=(bin/hottest-planet share/man/man1/hottest-planet.1.gz share/doc/hottest-p
 skip() {
     echo "skipped: $*"
     exit 77
+}
+
+# Skips unless the Debian packages named are installed, which the ./dev
+# command that follows $1 sets up.
+installed() {
+    local setup=$1 p
+    shift
+    command -v dpkg-query >/dev/null || skip "dpkg-query is not installed"
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -Eq ' (installed|triggers-pending|triggers-awaited)$' \
+            || skip "$p is not installed; ./dev $setup sets it up"
+    done
 }
 
 fail() {
@@ -166,6 +182,8 @@ setup)
         || status=$?
     [ "$status" -ne 0 ] && grep -q ' \./dev platforms musl$' "$work/log" \
         || fail "a zig that has gone does not name ./dev platforms musl: $(cat "$work/log")"
+    # Nor does a tree that the user cannot write to stop the checks.
+    chmod -R u+w "$work/tree"
     # A command given arguments that it does not take stops at once.
     for line in "run extra" "test extra" "package --help" "release extra" "version extra" "platforms ''" "--help extra"; do
         eval "set -- $line"
@@ -182,7 +200,12 @@ setup)
     # archive, or a shallow clone, may have no version to give.
     (cd "$work/tree" && PATH=$work/bin:$PATH ./dev version) >/dev/null 2>&1 || true
     [ ! -e "$work/apt" ] || fail "packages whose triggers are pending were installed again: $(cat "$work/apt")"
-    (cd "$work/tree" && PATH=$work/bin:$PATH STATUS=not-installed ./dev version) >/dev/null 2>&1 || true
+    # As the checks run it, ./dev names a missing package and installs
+    # nothing.
+    refused "$work/tree" env PATH="$work/bin:$PATH" STATUS=not-installed ./dev version
+    [ ! -e "$work/apt" ] || fail "./dev installed packages with DEV_NO_INSTALL set: $(cat "$work/apt")"
+    (cd "$work/tree" && env -u DEV_NO_INSTALL PATH="$work/bin:$PATH" STATUS=not-installed ./dev version) \
+        >/dev/null 2>&1 || true
     [ "$(grep -c 'DPkg::Lock::Timeout=' "$work/apt")" -eq 2 ] \
         || fail "apt-get does not wait for the lock: $(cat "$work/apt")"
     ;;
@@ -293,6 +316,7 @@ package)
 release)
     # What ./dev package makes from two clean clones of the last commit must
     # be the same byte for byte, pass lintian and be hardened.
+    installed "platforms aarch64" dpkg-dev file g++-aarch64-linux-gnu libc6-dev:arm64 libstdc++-12-dev:arm64
     in_two_clones package
     debs=("$work"/one/build/package/hottest-planet_"$version"_amd64.deb)
     [ -f "${debs[0]}" ] || fail "no package named hottest-planet_${version}_*.deb"
@@ -372,6 +396,7 @@ dist)
     for tool in zip unzip groff readelf file dpkg-deb sha256sum qemu-aarch64 qemu-aarch64-static; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
+    installed "platforms aarch64" libc6-dev:arm64 libstdc++-12-dev:arm64
     in_two_clones release
     dist=$work/one/dist/$version
     cmp -s "$dist/SHA256SUMS" "$work/two/dist/$version/SHA256SUMS" \
@@ -486,7 +511,7 @@ dist)
         printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/apt/calls" >"$work/apt/apt-get"
         chmod +x "$work/apt/apt-get"
         # shellcheck disable=SC2016 # the function is run by a shell of its own
-        (cd "$work/one" && PATH=$work/apt:$PATH bash -c 'set -euo pipefail
+        (cd "$work/one" && env -u DEV_NO_INSTALL PATH="$work/apt:$PATH" bash -c 'set -euo pipefail
             eval "$(sed -n "/^\(newer\|current\)() {\$/,/^}\$/p" dev)"
             current libc6-dev:arm64 no-such-package') 2>/dev/null
         grep -q -- '--only-upgrade --no-install-recommends libc6-dev:arm64$' "$work/apt/calls" \
@@ -705,6 +730,7 @@ interrupt)
     for tool in x86_64-w64-mingw32-g++ aarch64-linux-gnu-g++ zip groff dpkg-deb; do
         command -v "$tool" >/dev/null || skip "$tool is not installed, which ./dev release needs"
     done
+    installed "platforms aarch64" libc6-dev:arm64 libstdc++-12-dev:arm64
     git -C "$work/clone" checkout -q main.cpp
     versioned
     interrupted "$work/clone" package
