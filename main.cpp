@@ -3,24 +3,22 @@
 
 #include <boost/algorithm/string/case_conv.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ios>
-#include <iostream>
 #include <locale>
 #include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#ifdef __GLIBCXX__
-#include <ext/stdio_filebuf.h>
-#endif
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -35,69 +33,57 @@
 #if !defined(_WIN32) && (!defined(__NEWLIB__) || defined(__CYGWIN__))
 #include <sys/ioctl.h>
 #endif
-#ifdef HAVE_FREADAHEAD
-#include <stdio_ext.h>
-#endif
 
-// How many bytes of standard input the buffer it is read through holds: the
-// program's own file buffer, or C stdio's where the C library can be asked;
-// elsewhere 0, and every read from C stdio may wait.
-static long held([[maybe_unused]] std::streambuf& in)
+namespace {
+
+// Standard input and standard output each go through a buffer of 64 KiB of
+// the program's own, read and written with the system's calls, on every
+// build alike: a word or a number is scanned where it lies, and what the
+// program has not taken can be given back to the input.
+constexpr std::size_t size = 1 << 16;
+
+char input[size];
+std::size_t taken = 0; // input[taken, held) is read but not yet taken
+std::size_t held = 0;
+bool input_ended = false; // nothing more is read: the input ended, a read failed, or the output did
+
+char output[size];
+std::size_t queued = 0; // output[0, queued) is yet to be written
+bool output_ok = true;
+bool crlf = false; // each line end is written as CR LF
+
+// The failure that ended the dialogue, and the reason the system gave for
+// it, saved where it was seen; 0 when it gave none.
+const char* failure = nullptr;
+int reason = 0;
+
+void failed(const char* what, int why)
 {
-#if defined(__GLIBCXX__)
-    return static_cast<long>(in.in_avail());
-#elif defined(HAVE_FREADAHEAD)
-    return static_cast<long>(__freadahead(stdin));
-#elif defined(__GLIBC__)
-    return stdin->_IO_read_end - stdin->_IO_read_ptr;
-#elif defined(__APPLE__)
-    return stdin->_r;
-#else
-    return 0;
-#endif
+    if (failure == nullptr) {
+        failure = what;
+        reason = why;
+    }
 }
 
-// Whether a read of standard input would get something at once, without
-// waiting, from what the system holds; errno stays as it was.
-static bool pending()
-{
-    const int reason = errno;
-    bool more = false;
-#if defined(_WIN32)
-    // Windows tells how much a pipe holds; a read of a file never waits.
-    static const bool file = [] {
-        struct stat info {};
-        return fstat(0, &info) == 0 && S_ISREG(info.st_mode);
-    }();
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(0));
-    DWORD n = 0;
-    more = file || (PeekNamedPipe(handle, nullptr, 0, nullptr, &n, nullptr) != 0 && n > 0);
-#elif !defined(__NEWLIB__) || defined(__CYGWIN__)
-    int n = 0;
-    more = ioctl(0, FIONREAD, &n) == 0 && n > 0;
-#endif
-    errno = reason;
-    return more;
-}
+constexpr double absolute_zero = -459.67; // a temperature must be above it
+constexpr double sentinel = -460;         // the maximum before any planet
 
-// Whether the C++ library reads a T with from_chars: libc++ does so for
-// integers alone as yet.
-template <typename T, typename = void> constexpr bool from_chars_reads = false;
-template <typename T>
-constexpr bool from_chars_reads<T, std::void_t<decltype(std::from_chars(nullptr, nullptr, std::declval<T&>()))>> = true;
-
-int main()
+// Whether descriptor fd is a terminal.
+bool tty(int fd)
 {
-    const auto tty = [](int fd) {
 #ifdef _WIN32
-        // _isatty is true for every character device, the null device
-        // among them; only a console has a console mode.
-        DWORD mode = 0;
-        return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+    // _isatty is true for every character device, the null device among
+    // them; only a console has a console mode.
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
 #else
-        return isatty(fd) != 0;
+    return isatty(fd) != 0;
 #endif
-    };
+}
+
+// Sets the standard streams up, and tells whether the input is a terminal.
+bool set_up()
+{
     const bool terminal = tty(0);
 #ifdef _WIN32
     // In text mode the Windows runtime takes a Ctrl-Z byte for the end of
@@ -108,185 +94,323 @@ int main()
     // In text mode it also writes the output in pieces of 2 KiB as it turns
     // each line end into CR LF; off a console the program writes the CR LF
     // itself, and a buffer goes out in one write.
-    const bool binary = !tty(1);
-    if (binary)
+    crlf = !tty(1);
+    if (crlf)
         _setmode(1, _O_BINARY);
 #endif
-    errno = 0; // isatty's ENOTTY is no reason for a later failure
+    return terminal;
+}
 
-    // When output goes out: just before a read of standard input that may
-    // wait, and not before. Then every prompt is out while the program waits
-    // for its answer, a failed write is seen before it waits, and a list
-    // piped in costs a write per buffer, not one per prompt. A read may wait
-    // only when the input's buffer is empty and the system holds nothing
-    // more for it. The input is read through a buffer of 64 KiB. With
-    // libstdc++ it is a file buffer of the program's own, which reads the
-    // file itself: the standard stream's holds BUFSIZ, as little as 512
-    // bytes, and where the system cannot tell what a pipe holds (under
-    // wine), each refill may wait and sends the output out before it. Other
-    // C++ libraries keep standard input on C stdio, whose buffer can be
-    // given a size on every C library; without the memory for it, C stdio's
-    // own serves. The output always goes through C stdio.
-    const size_t size = 1 << 16;
-#ifdef __GLIBCXX__
-    __gnu_cxx::stdio_filebuf<char> input(stdin, std::ios::in, size);
-    std::streambuf& in = input;
+// Whether a read of standard input would get something at once, without
+// waiting. A count below zero, as a file whose size is below its offset
+// gives, is nothing.
+bool pending()
+{
+#if defined(_WIN32)
+    // Windows tells how much a pipe holds; a read of a file never waits.
+    static const bool file = [] {
+        struct stat info {};
+        return fstat(0, &info) == 0 && S_ISREG(info.st_mode);
+    }();
+    DWORD n = 0;
+    return file
+           || (PeekNamedPipe(reinterpret_cast<HANDLE>(_get_osfhandle(0)), nullptr, 0, nullptr, &n, nullptr) != 0
+               && n > 0);
+#elif !defined(__NEWLIB__) || defined(__CYGWIN__)
+    int n = 0;
+    return ioctl(0, FIONREAD, &n) == 0 && n > 0;
 #else
-    std::streambuf& in = *std::cin.rdbuf();
-    std::setvbuf(stdin, new (std::nothrow) char[size], _IOFBF, size);
+    return false;
 #endif
-    const auto may_wait = [&] { return held(in) <= 0 && !pending(); };
-    static char outs[size];
-    std::setvbuf(stdout, outs, _IOFBF, size);
+}
 
+// Reads at most n bytes of standard input into `to`: the count, 0 at the end
+// of the input, or -1 with the reason in errno.
+long receive(char* to, std::size_t n)
+{
+#ifdef _WIN32
+    return _read(0, to, static_cast<unsigned>(n));
+#else
+    long got = 0;
+    while ((got = read(0, to, n)) < 0 && errno == EINTR) {
+    }
+    return got;
+#endif
+}
+
+// Writes at most n bytes to standard output: the count written, or -1 with
+// the reason in errno.
+long transmit(const char* from, std::size_t n)
+{
+#ifdef _WIN32
+    return _write(1, from, static_cast<unsigned>(n));
+#else
+    long put = 0;
+    while ((put = write(1, from, n)) < 0 && errno == EINTR) {
+    }
+    return put;
+#endif
+}
+
+// Moves standard input's offset back by n bytes, where it can be moved.
+void unread(std::size_t n)
+{
+#ifdef _WIN32
+    _lseeki64(0, -static_cast<long long>(n), SEEK_CUR);
+#else
+    lseek(0, -static_cast<off_t>(n), SEEK_CUR);
+#endif
+}
+
+// Writes out what the output's buffer holds; false once a write has failed,
+// after which nothing more is written: a write that failed for the moment
+// would leave a gap before the next.
+bool flush()
+{
+    for (std::size_t done = 0; output_ok && done < queued;) {
+        const long n = transmit(output + done, queued - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else {
+            output_ok = false;
+            failed("write error", n < 0 ? errno : 0);
+        }
+    }
+    queued = 0;
+    return output_ok;
+}
+
+void append(std::string_view text)
+{
+    while (output_ok && !text.empty()) {
+        if (queued == size && !flush())
+            return;
+        const std::size_t n = std::min(size - queued, text.size());
+        std::memcpy(output + queued, text.data(), n);
+        queued += n;
+        text.remove_prefix(n);
+    }
+}
+
+// Writes a text, and tells whether the output has not failed. Once it has,
+// nothing more is shown, not even the rest of a text whose start failed, so
+// the dialogue stops rather than wait for answers no one saw asked for.
+bool put(std::string_view text)
+{
+    for (std::size_t end = 0; crlf && output_ok && (end = text.find('\n')) != text.npos; text.remove_prefix(end + 1)) {
+        append(text.substr(0, end));
+        append("\r\n");
+    }
+    append(text);
+    return output_ok;
+}
+
+// Reads more input once all that was read is taken; false when none comes,
+// which sets input_ended for good. The output goes out just before a read
+// that may wait, and not before: then every prompt is out while the program
+// waits for its answer, a failed write is seen before it waits, and a list
+// piped in costs a write per buffer, not one per prompt. Once the output has
+// failed nothing more is read.
+bool fill()
+{
+    if (!input_ended && output_ok && (pending() || flush())) {
+        const long n = receive(input, size);
+        taken = 0;
+        held = n > 0 ? static_cast<std::size_t>(n) : 0;
+        if (n < 0)
+            failed("read error", errno);
+        if (n > 0)
+            return true;
+    }
+    input_ended = true;
+    return false;
+}
+
+// Whether there is input to take, reading more when all of it is taken.
+bool more()
+{
+    return taken < held || fill();
+}
+
+bool blank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Takes the blanks in front; false when the input ends before anything else.
+bool skip_blanks()
+{
+    while (more()) {
+        while (taken < held && blank(input[taken]))
+            ++taken;
+        if (taken < held)
+            return true;
+    }
+    return false;
+}
+
+// Reads a word into w: blanks skipped, then the characters up to the next
+// blank, which stays unread; false when there is none. A word that runs to
+// the end of the input leaves input_ended set. The word grows where it
+// stands, so memory that runs out leaves it as far as it got.
+bool word(std::string& w)
+{
+    w.clear();
+    if (!skip_blanks())
+        return false;
+    do {
+        const std::size_t start = taken;
+        std::size_t end = start;
+        while (end < held && !blank(input[end]))
+            ++end;
+        w.append(input + start, end - start);
+        taken = end;
+    } while (taken == held && more());
+    return true;
+}
+
+// Whether the C++ library reads a T with from_chars: libc++ does so for
+// integers alone as yet.
+template <typename T, typename = void> constexpr bool from_chars_reads = false;
+template <typename T>
+constexpr bool from_chars_reads<T, std::void_t<decltype(std::from_chars(nullptr, nullptr, std::declval<T&>()))>> = true;
+
+// Reads the text of a number, which holds only what a number may be made
+// of, and must take all of it; false for one beyond the range of a double.
+// It takes any type of number, so that the branch for a library without
+// from_chars for it is left out where it would not compile.
+template <typename T> bool parse(const std::string& text, T& v)
+{
+    const char* const last = text.data() + text.size();
+    if constexpr (from_chars_reads<T>) {
+        // from_chars is much cheaper than strtod and as exact; it takes no
+        // plus sign, and leaves a number beyond its range to strtod, which
+        // reads a tiny one as 0 or nearly so, and a huge one as too large.
+        const auto read = std::from_chars(text.data() + (text[0] == '+'), last, v);
+        if (read.ec != std::errc::result_out_of_range)
+            return read.ec == std::errc() && read.ptr == last;
+    }
+    char* end = nullptr;
+    v = std::strtod(text.c_str(), &end);
+    return end == last && std::fabs(v) <= DBL_MAX;
+}
+
+// Reads a temperature into t, by one rule whatever the C++ library: blanks
+// skipped, an optional sign, digits with at most one point, then, after a
+// digit, an exponent with its own optional sign. The first character that
+// cannot continue the number stays unread. False for text that is not a
+// number, or one beyond the range of a double.
+bool number(double& t)
+{
+    if (!skip_blanks())
+        return false;
+    // A number of at most 15 digits and no exponent is worked out as it is
+    // scanned: its digits as a whole number and the power of ten that
+    // divides it are both exact in a double, so their quotient is the
+    // correctly rounded value. Any other is read from its text.
+    static const double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static std::string text;
+    text.clear();
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int scale = 0;
+    bool negative = false;
+    bool point = false;
+    bool exponent = false;
+    char last = 0;
+    std::size_t start = taken;
+    for (;;) {
+        if (taken == held) {
+            // The number may go on in the next buffer: its text so far is
+            // kept.
+            text.append(input + start, taken - start);
+            const bool on = more();
+            start = taken;
+            if (!on)
+                break;
+        }
+        const char c = input[taken];
+        if (c >= '0' && c <= '9') {
+            if (!exponent && digits < 16 && ++digits <= 15) {
+                whole = whole * 10 + static_cast<unsigned>(c - '0');
+                scale += point;
+            }
+        } else if ((c == '+' || c == '-') && (last == 0 || last == 'e' || last == 'E')) {
+            if (last == 0)
+                negative = c == '-';
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && digits > 0 && !exponent) {
+            exponent = true;
+        } else {
+            break;
+        }
+        last = c;
+        ++taken;
+    }
+    if (digits == 0)
+        return false;
+    if (!exponent && digits <= 15) {
+        const double v = static_cast<double>(whole) / tens[scale];
+        t = negative ? -v : v;
+        return true;
+    }
+    text.append(input + start, taken - start);
+    return parse(text, t);
+}
+
+// After a refused temperature, the rest of its line, newline included, is
+// thrown away, but no more than 100 characters.
+void discard()
+{
+    for (std::size_t left = 100; left > 0 && more();) {
+        const std::size_t n = std::min(left, held - taken);
+        const void* const end = std::memchr(input + taken, '\n', n);
+        if (end != nullptr) {
+            taken = static_cast<std::size_t>(static_cast<const char*>(end) - input) + 1;
+            return;
+        }
+        taken += n;
+        left -= n;
+    }
+}
+
+// Gives back to standard input what was read but not taken, so that a file
+// it shares with the next reader, as in `(hottest-planet; cat) <list`, goes
+// on just past the last byte that the program took, however the dialogue
+// ended. Where the input cannot seek, a pipe or a terminal, nothing changes.
+void give_back()
+{
+    if (taken < held)
+        unread(held - taken);
+    taken = held;
+}
+
+// Reports the failure on standard error, after what went to standard
+// output, with its reason where the system gave one; at a terminal on a line
+// of its own, not at the end of a prompt's.
+int report_failure()
+{
+    if (tty(1))
+        put("\n");
+    flush();
+    if (reason != 0)
+        std::fprintf(stderr, "hottest-planet: %s: %s\n", failure, std::strerror(reason));
+    else
+        std::fprintf(stderr, "hottest-planet: %s\n", failure);
+    return 1;
+}
+
+} // namespace
+
+int main()
+{
+    const bool terminal = set_up();
     const std::locale locale; // the default one, made once rather than per name
     std::string name;
     double t = 0;
-    double max = -460; // below absolute zero, so it means "no planet yet"
+    double max = sentinel;
     std::string m_name;
-
-    const auto written = [] { return std::ferror(stdout) == 0; };
-    // Once standard output has failed nothing more can be shown, so the
-    // dialogue stops rather than wait for answers no one saw asked for. Nor
-    // is anything more written, not even the rest of a text whose start
-    // failed: a write that failed for the moment would leave a gap before
-    // it.
-    const auto put = [&](std::string_view text) {
-#ifdef _WIN32
-        for (size_t end = 0; binary && written() && (end = text.find('\n')) != text.npos; text.remove_prefix(end + 1))
-            if (std::fwrite(text.data(), 1, end, stdout) == end)
-                std::fwrite("\r\n", 1, 2, stdout);
-#endif
-        if (written())
-            std::fwrite(text.data(), 1, text.size(), stdout);
-        return written();
-    };
-    // What failed goes on standard error, after what went to standard
-    // output, with the reason the system gave, if it gave one; at a terminal
-    // on a line of its own, not at the end of a prompt's.
-    const auto fail = [&](const char* what, int reason) {
-        if (tty(1))
-            put("\n");
-        std::fflush(stdout);
-        if (reason != 0)
-            std::fprintf(stderr, "hottest-planet: %s: %s\n", what, std::strerror(reason));
-        else
-            std::fprintf(stderr, "hottest-planet: %s\n", what);
-        return 1;
-    };
-
-    // The next character of input, left in place, or EOF: at the end of the
-    // input, which stays ended, once a read has failed, and once the output
-    // has, which the flush before a read that may wait shows. A failed read
-    // ends the input as the end of a file would, with its reason in errno.
-    bool ended = false;
-    bool unread = false; // a read failed
-    const auto peek = [&] {
-        if (ended)
-            return EOF;
-        if (may_wait()) {
-            std::fflush(stdout);
-            if (!written())
-                return EOF;
-        }
-        int c = EOF;
-#ifdef __GLIBCXX__
-        // The file buffer tells a failed read by an exception, with its
-        // reason.
-        try {
-            c = in.sgetc();
-        } catch (const std::ios_base::failure& e) {
-            errno = e.code().value();
-            unread = true;
-        }
-#else
-        // C stdio tells it by its error state.
-        c = in.sgetc();
-        unread = c == EOF && std::ferror(stdin) != 0;
-#endif
-        ended = c == EOF;
-        return c;
-    };
-    const auto blank = [](int c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    // A word: blanks skipped, then characters up to the next blank, which
-    // stays unread. The end of input sets the stream's eofbit.
-    const auto word = [&](std::string& w) {
-        w.clear();
-        int c = peek();
-        for (; c != EOF && blank(c); c = peek())
-            in.sbumpc();
-        for (; c != EOF && !blank(c); c = peek()) {
-            w += static_cast<char>(c);
-            in.sbumpc();
-        }
-        if (c == EOF)
-            std::cin.setstate(std::ios::eofbit);
-        return !w.empty();
-    };
-    // A temperature is read by one rule whatever the C++ library: blanks
-    // skipped, an optional sign, digits with at most one point, then, after
-    // a digit, an exponent with its own optional sign. The first character
-    // that cannot continue the number stays unread. Text that is not a
-    // number, or one beyond the range of a double, puts the stream in its
-    // fail state. It takes any type of number, so that the branch for a
-    // library without from_chars for it is left out where it would not
-    // compile.
-    const auto number = [&](auto& v) {
-        int c = peek();
-        for (; c != EOF && blank(c); c = peek())
-            in.sbumpc();
-        std::string text;
-        bool digits = false;
-        bool point = false;
-        bool exponent = false;
-        for (; c != EOF; c = peek()) {
-            const bool digit = c >= '0' && c <= '9';
-            const bool sign = (c == '+' || c == '-') && (text.empty() || text.back() == 'e' || text.back() == 'E');
-            if (c == '.' && !point && !exponent)
-                point = true;
-            else if ((c == 'e' || c == 'E') && digits && !exponent)
-                exponent = true;
-            else if (!digit && !sign)
-                break;
-            digits = digits || digit;
-            text += static_cast<char>(c);
-            in.sbumpc();
-        }
-        if (c == EOF)
-            std::cin.setstate(std::ios::eofbit);
-        // The text holds only what the number may be made of, so the number
-        // must take all of it.
-        const char* const last = text.data() + text.size();
-        bool valid = false;
-        bool beyond = true; // the range from_chars reads
-        if constexpr (from_chars_reads<std::remove_reference_t<decltype(v)>>) {
-            // from_chars is much cheaper than strtod and as exact; it takes
-            // no plus sign, and leaves a number beyond its range to strtod,
-            // which reads a tiny one as 0 or nearly so, and a huge one as
-            // too large.
-            const auto read = std::from_chars(text.data() + (!text.empty() && text[0] == '+'), last, v);
-            valid = read.ec == std::errc() && read.ptr == last;
-            beyond = read.ec == std::errc::result_out_of_range;
-        }
-        if (beyond) {
-            // A range error must not take the place of the reason for a
-            // failure before it.
-            const int reason = errno;
-            char* end = nullptr;
-            v = std::strtod(text.c_str(), &end);
-            errno = reason;
-            valid = !text.empty() && end == last && std::fabs(v) <= DBL_MAX;
-        }
-        if (!valid)
-            std::cin.setstate(std::ios::failbit);
-    };
-    // After a refused temperature, the rest of its line, newline included,
-    // is thrown away, but no more than 100 characters.
-    const auto discard = [&] {
-        for (int n = 0; n < 100 && peek() != EOF; ++n)
-            if (in.sbumpc() == '\n')
-                break;
-    };
 
     try {
         // The upper-case copy has as many characters as the name, so only a
@@ -296,20 +420,18 @@ int main()
                && (name.size() != 4 || boost::algorithm::to_upper_copy(name, locale) != "STOP")) {
             // A name that the end of input cut off gets no prompt that could
             // never be answered.
-            if (std::cin.eof() || !put("Enter its average temperature: "))
+            if (input_ended || !put("Enter its average temperature: "))
                 break;
-            number(t);
-            // A read that failed at the end of input can never succeed, so
-            // the retry loop gives up there and the list ends without this
-            // planet.
-            while (!(std::cin.fail() && std::cin.eof()) && (std::cin.fail() || t <= -459.67)) {
+            // Once the input has ended a number can never come, so the retry
+            // gives up there and the list ends without this planet.
+            bool read = number(t);
+            while (read ? t <= absolute_zero : !input_ended) {
                 if (!put("Invalid value!\nEnter a value greater than -459.67 degrees: "))
                     break;
-                std::cin.clear();
                 discard();
-                number(t);
+                read = number(t);
             }
-            if (std::cin.fail() || !written())
+            if (!read || !output_ok)
                 break;
             if (t > max) {
                 max = t;
@@ -319,29 +441,23 @@ int main()
             }
         }
     } catch (const std::bad_alloc&) {
-        return fail("read error", ENOMEM);
+        failed("read error", ENOMEM);
     }
+    give_back();
 
-    // No read is tried once the output has failed, so errno holds the reason
-    // of whichever failed.
-    const int reason = errno;
-    // To the stream a read error looks like the end of input; the report
-    // would then be drawn from a list cut short.
-    if (unread || !written())
-        return fail(unread ? "read error" : "write error", reason);
-    // Ended at a terminal by its end-of-file key, the input leaves the cursor
-    // after a prompt or a word, where the report would be hard to read.
-    if (terminal && std::cin.eof())
-        put("\n");
-    if (max != -460) {
-        if (put("The hottest planet is: ") && put(m_name))
+    if (failure == nullptr) {
+        // Ended at a terminal by its end-of-file key, the input leaves the
+        // cursor after a prompt or a word, where the report would be hard
+        // to read.
+        if (terminal && input_ended)
             put("\n");
-    } else {
-        put("Nothing Entered!\n");
+        if (max != sentinel) {
+            if (put("The hottest planet is: ") && put(m_name))
+                put("\n");
+        } else {
+            put("Nothing Entered!\n");
+        }
+        flush();
     }
-    // The report may still be in the buffer here, and a failure of the flush
-    // at exit would go unreported.
-    if (std::fflush(stdout) != 0 || !written())
-        return fail("write error", errno);
-    return 0;
+    return failure != nullptr ? report_failure() : 0;
 }

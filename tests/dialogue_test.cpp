@@ -2,6 +2,8 @@
 
 #include "harness.hpp"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +36,7 @@ TEST_P(Dialogues, GiveExactlyTheirOutput)
 }
 
 const std::string x100(100, 'x');
+const std::string tiny = "0." + std::string(400, '0') + "1";
 
 const Dialogue dialogues[] = {
     {"typical run", "Mercury\n167\nVenus\nabc\n464\nstop\n", N + T + N + T + R + N + hottest("Venus")},
@@ -68,6 +71,11 @@ const Dialogue dialogues[] = {
      "A\n.e5" + std::string(98, 'x') + "5\nstop\n",
      N + T + R + N + hottest("A")},
     {"the largest double", "A 1.7976931348623157e308 stop\n", N + T + N + hottest("A")},
+    // A number below the range of a double, followed by an exponent's
+    // start that no digit completes, is refused as a whole.
+    {"a dangling exponent after a number below the range",
+     "Mars " + tiny + "e\n-100\nVenus " + tiny + "e+\n-100\nEarth " + tiny + "e-\n-100\nstop\n",
+     N + T + R + N + T + R + N + T + R + N + hottest("Mars")},
     {"only the first point counts", "A 1.5.5 stop\n", N + T + N + T + R + hottest("A")},
     {"a sign alone", "A\n- 5\n7\nstop\n", N + T + R + N + hottest("A")},
     {"names as typed", "mars 5 stop\n", N + T + N + hottest("mars")},
@@ -117,6 +125,26 @@ TEST(Streams, NullDeviceIsNoTerminal)
     EXPECT_EQ(r.out, N + nothing);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// The input is read in buffers of 64 KiB: the end of the first falls in
+// every place of each kind of entry, a word, a number read as it is scanned
+// and one read from its text, a refusal and the line thrown away after it,
+// the stop word. The list is read from a file, whose reads fill the buffer.
+TEST(Buffers, EndInEveryPlaceOfAnEntry)
+{
+    const std::string entries =
+        "Mars 5\nVenus abc def\n-459.67\n12.75e1 Earth 123456789.0123456789 Moon\n+.5e-1x\n-0.25\nsToP\n";
+    const std::string file = scratch(".in");
+    for (size_t by = 0; by <= entries.size(); ++by) {
+        SCOPED_TRACE("the first buffer ends " + std::to_string(by) + " bytes into the entries");
+        const std::string input = "P" + std::string((1 << 16) - 4 - by, 'p') + " 1\n" + entries;
+        std::ofstream(file, std::ios::binary) << input;
+        const Result r = run("", program("<'" + file + "'"));
+        EXPECT_EQ(r.out, dialogue(input));
+        EXPECT_EQ(r.status, 0);
+    }
+    std::remove(file.c_str());
 }
 
 // Wherever the input is cut off, the program ends in time with a final report.

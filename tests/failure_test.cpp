@@ -547,13 +547,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Once{"the first prompt at a terminal", "", true, false, false}));
 
 // Standard input from a file that the next command goes on reading, as in
-// `(hottest-planet; cat) <list`. Once the output has failed the program
-// reads no more, and the next reader gets all that the program had not
-// taken into its buffer: the rest of the line, and what follows it.
+// `(hottest-planet; cat) <list`: however the dialogue ends, the next reader
+// gets exactly what follows the last byte that the program took, and once
+// the output has failed the program takes no more.
 struct Shared {
     const char* what;
     std::string input;
-    size_t rest; // bytes that the program must leave
+    std::string rest;        // what the next reader must get
+    const char* output = ""; // where the output goes, when not to a file of its own
 };
 
 void PrintTo(const Shared& s, std::ostream* os)
@@ -571,35 +572,121 @@ TEST_P(SharedInput, IsLeftToTheNextReader)
     if (platform() == Platform::semihosted)
         GTEST_SKIP() << "qemu's semihosting reads a file through a descriptor of its own";
     const std::string in = scratch(".in");
+    const std::string out = scratch(".out");
+    const std::string rest = scratch(".rest");
     std::ofstream(in, std::ios::binary) << c.input;
+    const std::string output = *c.output != '\0' ? c.output : "'" + out + "'";
     std::vector<std::string> argv{
-        "/bin/sh", "-c", "exec <'" + in + "'; \"$@\" >/dev/full; s=$?; wc -c >&2; exit $s", "sh"};
+        "/bin/sh", "-c", "exec <'" + in + "'; \"$@\" >" + output + "; s=$?; cat >'" + rest + "'; exit $s", "sh"};
     argv.insert(argv.end(), command().begin(), command().end());
-    Result r = run("", argv);
-    std::remove(in.c_str());
-    // The count comes last on standard error, after the failure's line.
-    const size_t count = r.err.rfind('\n', r.err.size() - 2);
-    ASSERT_NE(count, std::string::npos) << r.err;
-    const size_t left = std::stoul(r.err.substr(count + 1));
-    r.err.resize(count + 1);
-    EXPECT_GE(left, c.rest) << "read on after the failure";
-    EXPECT_EQ(r.out, "");
-    expect_failure(r, "write error", ENOSPC);
+    const Result r = run("", argv);
+    const std::string left = contents(rest);
+    for (const auto& file : {in, out, rest})
+        std::remove(file.c_str());
+    EXPECT_EQ(left.size(), c.rest.size());
+    EXPECT_TRUE(left == c.rest) << "the next reader got " << quoted(left.substr(0, 100));
+    if (*c.output != '\0') {
+        EXPECT_EQ(r.out, "");
+        expect_failure(r, "write error", ENOSPC);
+    } else {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+    }
 }
 
-// The output's first write, of its buffer of 64 KiB, fails. 1,110 planets'
-// prompts leave 46 bytes of it, which the name prompt after them and the
-// temperature prompt do not fit; nor do 1,109 planets' prompts, a name
-// prompt, a temperature prompt and a refusal. What follows the crossing is
-// a MiB: the program holds at most a buffer or two of it.
-const std::string mib(1 << 20, ' ');
-const size_t held = 1 << 18;
+std::vector<Shared> shared()
+{
+    std::string lines;
+    while (lines.size() < 240000)
+        lines += "a line for the next reader\n";
+    const std::string mib(1 << 20, ' ');
+    std::vector<Shared> list{
+        {"after the stop word", "Mars 5\nSTOP\nafter one\nafter two\n", "\nafter one\nafter two\n"},
+        {"after the stop word and more words", "Mars 5\nSTOP extra words\nafter\n", " extra words\nafter\n"},
+        {"after a stop word with CR LF", "Mars 5\nstop\r\nafter\r\n", "\r\nafter\r\n"},
+        {"after 5,000 planets", planets(5000) + "STOP\n" + lines, "\n" + lines},
+        {"after a refused value with a long rest of line",
+         "Mars abc" + std::string(250, 'x') + "\n5\nstop\nafter\n",
+         "\nafter\n"},
+        {"at the end of a file without a line end", "Mars 5 stop", ""},
+        {"after three buffers", planets(20000) + "stop\n" + lines, "\n" + lines},
+        // The output's first write, of its buffer of 64 KiB, fails. 1,110
+        // planets' prompts leave 46 bytes of it, which the name prompt
+        // after them and the temperature prompt do not fit; nor do 1,109
+        // planets' prompts, a name prompt, a temperature prompt and a
+        // refusal. The number is refused where it starts.
+        {"when a temperature prompt fails",
+         planets(1110) + "X" + mib + "5\nY 6\nstop\n",
+         mib + "5\nY 6\nstop\n",
+         "/dev/full"},
+        {"when a refusal fails",
+         planets(1109) + "X abc" + mib + "\n5\nY 6\nstop\n",
+         "abc" + mib + "\n5\nY 6\nstop\n",
+         "/dev/full"},
+        {"when the report fails", planets(1110) + "stop\n" + mib, "\n" + mib, "/dev/full"},
+    };
+    return list;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, SharedInput,
-    testing::Values(Shared{"in a temperature prompt", planets(1110) + "X" + mib + "5\nY 6\nstop\n", mib.size() - held},
-                    Shared{"in a refusal", planets(1109) + "X abc" + mib + "\n5\nY 6\nstop\n", mib.size() - held},
-                    Shared{"in the report", planets(1110) + "stop\n" + mib, mib.size() - held}));
+INSTANTIATE_TEST_SUITE_P(Failures, SharedInput, testing::ValuesIn(shared()));
+
+// A read that fails leaves the next reader all that follows what the
+// program read before it: the refused text before it is taken and thrown
+// away up to the failure, and nothing after it is read.
+TEST(SharedInputs, AfterAFailedRead)
+{
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "wine does not share a file's offset with the next reader";
+    const std::string in = scratch(".in");
+    const size_t size = read_size(in);
+    ASSERT_GT(size, 16U) << "no read of the file's size";
+    const std::string input = "Mars " + std::string(size - 5, 'x') + "5\nstop\nafter\n";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string rest = scratch(".rest");
+    std::string line = "exec <'" + in + "'; exec 3<&0; ";
+    for (const auto& word : traced(
+             {"-P", in, "-e", "trace=read,readv", "-e", "inject=read,readv:error=EIO:when=2", "-o", "/dev/null"}, {}))
+        line += "'" + word + "' ";
+    line += "\"$@\"; s=$?; cat <&3 >'" + rest + "'; exit $s";
+    std::vector<std::string> argv{"/bin/sh", "-c", line, "sh"};
+    argv.insert(argv.end(), command().begin(), command().end());
+    const Result r = run("", argv);
+    const std::string left = contents(rest);
+    std::remove(in.c_str());
+    std::remove(rest.c_str());
+    EXPECT_TRUE(left == input.substr(size)) << "the next reader got " << quoted(left.substr(0, 100));
+    expect_failure(r, "read error", EIO);
+}
+
+// A read that fails part way through a temperature, and then the write of
+// the refusal that follows: the failure reported is the read's, which ended
+// the dialogue, with its own reason. From a file no read waits, so the
+// output's first write is the refusal's, which crosses the end of its
+// buffer after 1,109 planets' prompts and the next planet's two.
+TEST(Failures, FailedReadThenWriteKeepsTheReadsReason)
+{
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    const std::string file = scratch(".in");
+    const size_t size = read_size(file);
+    const std::string before = planets(1109);
+    ASSERT_GT(size, before.size() + 16) << "no read of the file's size";
+    // The first read ends after -4600, below the floor.
+    const std::string input = before + std::string(size - before.size() - 6, 'N') + " -4600" + "000\nstop\n";
+    std::ofstream(file, std::ios::binary) << input;
+    const Result r = run(
+        "",
+        traced({"-P", file, "-e", "trace=read,readv", "-e", "inject=read,readv:error=EIO:when=2", "-o", "/dev/null"},
+               program("<'" + file + "' >/dev/full")));
+    std::remove(file.c_str());
+    expect_failure(r, "read error", EIO);
+}
 
 // A reader that has gone ends the program by SIGPIPE, as for any Unix tool.
 TEST(Failures, ClosedPipeEndsQuietly)
