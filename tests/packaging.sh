@@ -99,10 +99,14 @@ in_two_clones() {
     passed_before
     [ -z "$(git -C "$source" status --porcelain --untracked-files=no)" ] \
         || echo "note: the work tree has changes that are not committed; this checks the last commit"
-    for clone in one:077 two:022; do
-        git clone -q "$source" "$work/${clone%:*}"
-        (umask "${clone#*:}" && env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL "$work/${clone%:*}/dev" "$1") \
-            >"$work/${clone%:*}.log" 2>&1 || fail "./dev $1: $(cat "$work/${clone%:*}.log")"
+    # The first asks for Ninja, as a developer's environment may, which the
+    # presets' own generator overrides.
+    for clone in one:077:Ninja two:022:; do
+        IFS=: read -r clone mask generator <<<"$clone"
+        git clone -q "$source" "$work/$clone"
+        (umask "$mask" && env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL ${generator:+CMAKE_GENERATOR=$generator} \
+            "$work/$clone/dev" "$1") \
+            >"$work/$clone.log" 2>&1 || fail "./dev $1: $(cat "$work/$clone.log")"
     done
     version=$("$work/one/dev" version)
 }
@@ -140,11 +144,12 @@ modes() {
 # Starts ./dev $2 in clone $1 as a job of its own, in its own process
 # group as a terminal's shell would start it, presses Ctrl-C there once the
 # compiler runs, and checks that ./dev ends by that signal and leaves
-# nothing of its own running.
+# nothing of its own running, nor in the temporary folder.
 interrupted() {
     local clone=$1 command=$2 pid status=0 i
     set -m
-    (cd "$clone" && exec env --default-signal=INT ./dev "$command") </dev/null >"$work/out" 2>&1 &
+    mkdir -p "$work/tmp"
+    (cd "$clone" && TMPDIR=$work/tmp exec env --default-signal=INT ./dev "$command") </dev/null >"$work/out" 2>&1 &
     pid=$!
     set +m
     for i in $(seq 1200); do
@@ -156,10 +161,11 @@ interrupted() {
     wait "$pid" || status=$?
     [ "$status" -eq 130 ] || fail "./dev $command, interrupted, ended with status $status: $(cat "$work/out")"
     for i in $(seq 100); do
-        pgrep -g "$pid" >/dev/null || return 0
+        pgrep -g "$pid" >/dev/null || break
+        [ "$i" -lt 100 ] || fail "./dev $command, interrupted, left running: $(pgrep -a -g "$pid")"
         sleep 0.05
     done
-    fail "./dev $command, interrupted, left running: $(pgrep -a -g "$pid")"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "./dev $command, interrupted, left in the temporary folder: $(ls -A "$work/tmp")"
 }
 
 case $what in
@@ -184,6 +190,19 @@ setup)
         || fail "a zig that has gone does not name ./dev platforms musl: $(cat "$work/log")"
     # Nor does a tree that the user cannot write to stop the checks.
     chmod -R u+w "$work/tree"
+    # CMake cannot build where the path holds a newline, and ./dev says so.
+    mkdir "$work/new"$'\n'"line"
+    cp -R "$work/tree/." "$work/new"$'\n'"line"
+    refused "$work/new"$'\n'"line" ./dev run </dev/null
+    # A build by hand, without the test suite, still tests the program it
+    # made; and its copyright file follows the licence.
+    "$cmake" -S "$work/tree" -B "$work/plain" >"$work/log" 2>&1 && "$cmake" --build "$work/plain" >>"$work/log" 2>&1 \
+        || fail "the build by hand failed: $(cat "$work/log")"
+    "$(dirname "$cmake")/ctest" --test-dir "$work/plain" >"$work/log" 2>&1 && grep -q '^100% tests passed, 0 tests failed out of 1$' "$work/log" \
+        || fail "the build by hand tests nothing: $(cat "$work/log")"
+    sed -i 's/^Copyright (c) /&1999 /' "$work/tree/LICENSE"
+    "$cmake" --build "$work/plain" >"$work/log" 2>&1 || fail "the build by hand failed: $(cat "$work/log")"
+    grep -q '^Copyright: 1999 ' "$work/plain/copyright" || fail "the copyright file does not follow the licence"
     # A command given arguments that it does not take stops at once.
     for line in "run extra" "test extra" "package --help" "release extra" "version extra" "platforms ''" "--help extra"; do
         eval "set -- $line"
@@ -204,6 +223,8 @@ setup)
     # nothing.
     refused "$work/tree" env PATH="$work/bin:$PATH" STATUS=not-installed ./dev version
     [ ! -e "$work/apt" ] || fail "./dev installed packages with DEV_NO_INSTALL set: $(cat "$work/apt")"
+    # Root needs no sudo to install them.
+    [ "$(id -u)" -ne 0 ] || ! grep -q sudo "$work/err" || fail "the hint to root names sudo: $(cat "$work/err")"
     (cd "$work/tree" && env -u DEV_NO_INSTALL PATH="$work/bin:$PATH" STATUS=not-installed ./dev version) \
         >/dev/null 2>&1 || true
     [ "$(grep -c 'DPkg::Lock::Timeout=' "$work/apt")" -eq 2 ] \
@@ -487,7 +508,7 @@ dist)
     # shellcheck disable=SC2016 # the function is run by a shell of its own
     (cd "$work/one" && bash -c 'set -euo pipefail
         fail() { echo "dev: $*" >&2 && exit 1; }
-        eval "$(sed -n "/^\(newer\|notices\)() {\$/,/^}\$/p" dev)"
+        eval "$(sed -n "/^\(newer\|notices\|up_to_date\)() {\$/,/^}\$/p" dev)"
         notices "$1" "$2"' notices "$work/relinked" "$work/notices") 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .*$work/own/library.o.*no Debian package" "$work/err" \
         || fail "the notices of a program linked with a file of no package did not stop: $(cat "$work/err")"
@@ -501,7 +522,7 @@ dist)
     # shellcheck disable=SC2016 # the function is run by a shell of its own
     (cd "$work/one" && PATH=$work/apt:$PATH bash -c 'set -euo pipefail
         fail() { echo "dev: $*" >&2 && exit 1; }
-        eval "$(sed -n "/^\(newer\|notices\)() {\$/,/^}\$/p" dev)"
+        eval "$(sed -n "/^\(newer\|notices\|up_to_date\)() {\$/,/^}\$/p" dev)"
         notices "$1" "$2"' notices "$work/one/build/release-tree/build/aarch64" "$work/notices") 2>"$work/err" \
         || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .* linked with libc6-dev:arm64 .*99:1 is waiting" "$work/err" \
