@@ -8,11 +8,17 @@
 # Sets release_version, release_time (seconds since 1970) and
 # release_commit, or, when they cannot be told, release_unknown to why. Run
 # as a script, `cmake -P cmake/version.cmake` prints "VERSION TIME COMMIT",
-# or "unknown: WHY".
+# or "unknown: WHY"; with -DPROJECT=ON, only the version that project()
+# names in CMakeLists.txt, which is read here alone.
 
 get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/.." REALPATH)
-file(STRINGS "${top}/CMakeLists.txt" project REGEX "^ *VERSION [0-9][0-9.]*$" LIMIT_COUNT 1)
-string(REGEX REPLACE "^ *VERSION " "" project "${project}")
+file(READ "${top}/CMakeLists.txt" project)
+string(REGEX MATCH "project\\([^)]*[ \t\n]VERSION[ \t\n]+([0-9][0-9.]*)" project "${project}")
+set(project "${CMAKE_MATCH_1}")
+if(PROJECT AND CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${project}")
+    return()
+endif()
 set(release_version "")
 set(release_time "")
 set(release_commit "")

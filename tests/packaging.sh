@@ -203,6 +203,12 @@ setup)
     sed -i 's/^Copyright (c) /&1999 /' "$work/tree/LICENSE"
     "$cmake" --build "$work/plain" >"$work/log" 2>&1 || fail "the build by hand failed: $(cat "$work/log")"
     grep -q '^Copyright: 1999 ' "$work/plain/copyright" || fail "the copyright file does not follow the licence"
+    # The version is read from project() however its arguments are laid out.
+    project=$("$cmake" -DPROJECT=ON -P "$source/cmake/version.cmake")
+    [ -n "$project" ] || fail "cmake/version.cmake reads no version from CMakeLists.txt"
+    perl -0pi -e 's/project\(\s*(\S+)\s+VERSION\s+([0-9.]+)/project($1 VERSION\n        $2/' "$work/tree/CMakeLists.txt"
+    [ "$("$cmake" -DPROJECT=ON -P "$work/tree/cmake/version.cmake")" = "$project" ] \
+        || fail "cmake/version.cmake reads no version from project() laid out otherwise"
     # A command given arguments that it does not take stops at once.
     for line in "run extra" "test extra" "package --help" "release extra" "version extra" "platforms ''" "--help extra"; do
         eval "set -- $line"
@@ -306,7 +312,7 @@ manual)
     else
         date=$(sed -n 's/^\.TH [^ ]* 1 \([^ ]*\) .*/\1/p' "$page")
     fi
-    project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+    project=$("$cmake" -DPROJECT=ON -P "$source/cmake/version.cmake")
     long=$project+git20261225132026.1a2b3c4
     "$cmake" -DOUT="$work/doc" -DCONTACT=x -DRELEASE_VERSION="$long" -P "$source/cmake/docs.cmake"
     for made in "$version:$page" "$long:$work/doc/hottest-planet.1"; do
@@ -658,7 +664,7 @@ dist)
 
     # The commit tagged with the project's version is that version; a tag
     # that disagrees with it stops the release before it builds.
-    project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+    project=$("$cmake" -DPROJECT=ON -P "$source/cmake/version.cmake")
     git -C "$work/two" tag "v$project"
     [ "$("$work/two/dev" version)" = "$project" ] || fail "the commit tagged v$project is not version $project"
     # A second release beside the first leaves each checkable on its own.
@@ -703,7 +709,7 @@ clones)
     # core.autocrlf, runs as any other.
     checkout || skip "the source is not a git checkout"
     versioned
-    project=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+    project=$("$cmake" -DPROJECT=ON -P "$source/cmake/version.cmake")
     git clone -q "$source" "$work/full"
     git -C "$work/full" tag -f "v$project" >/dev/null
     git -C "$work/full" -c user.name=test -c user.email=test@example.net commit -q --allow-empty -m "After the release"
