@@ -190,6 +190,15 @@ setup)
         || fail "a zig that has gone does not name ./dev platforms musl: $(cat "$work/log")"
     # Nor does a tree that the user cannot write to stop the checks.
     chmod -R u+w "$work/tree"
+    # A build that ends with status 0 but leaves the program older than its
+    # source, as an interrupted workflow may, runs no program.
+    mkdir -p "$work/stale/bin" "$work/tree/build/release"
+    printf '#!/bin/sh\n[ "$1" != --version ] || echo "cmake version 3.25.1"\n' >"$work/stale/bin/cmake"
+    printf '#!/bin/sh\necho stale\n' >"$work/tree/build/release/hottest-planet"
+    chmod +x "$work/stale/bin/cmake" "$work/tree/build/release/hottest-planet"
+    touch -d @1 "$work/tree/build/release/hottest-planet"
+    refused "$work/tree" env PATH="$work/stale/bin:$PATH" ./dev run </dev/null
+    rm -r "$work/tree/build"
     # CMake cannot build where the path holds a newline, and ./dev says so.
     mkdir "$work/new"$'\n'"line"
     cp -R "$work/tree/." "$work/new"$'\n'"line"
