@@ -123,6 +123,14 @@ refused() {
         || fail "$* did not stop with one line: status $status, $(cat "$work/out" "$work/err")"
 }
 
+# Checks that Linux program $1 carries version $version in systemd's
+# package metadata, shipped as $2 for architecture $3.
+carries_version() {
+    readelf -n "$1" >"$work/notes"
+    grep -qF "Packaging Metadata: {\"type\":\"$2\",\"name\":\"hottest-planet\",\"version\":\"$version\",\"architecture\":\"$3\"}" \
+        "$work/notes" || fail "$1 does not carry its version in its package metadata: $(cat "$work/notes")"
+}
+
 # Checks that archive listing $1 holds exactly the names that follow.
 holds() {
     local listing=$1
@@ -371,6 +379,8 @@ release)
     [ "$(dpkg-deb -f "$arm" Architecture)" = arm64 ] || fail "the arm64 package is for $(dpkg-deb -f "$arm" Architecture)"
     [ "$(dpkg-deb -f "$arm" Version)" = "$version" ] || fail "the arm64 package's version is not $version"
     dpkg-deb -f "$arm" Depends | grep -q 'libc6 ' || fail "the arm64 package's dependencies were not computed"
+    dpkg-deb -x "$arm" "$work/arm-root"
+    carries_version "$work/arm-root/usr/bin/hottest-planet" deb arm64
     cmp "$arm" "$work/two/build/package-arm64/$(basename "$arm")" \
         || fail "two arm64 packages of one commit, made under umask 077 and 022, differ"
     dpkg-deb -c "$arm" >"$work/arm-contents"
@@ -379,7 +389,6 @@ release)
     readelf -n "$work/one/build/package-arm64/CMakeFiles/hottest-planet.dir/main.cpp.o" | grep -q 'AArch64 feature: BTI, PAC' \
         || fail "the arm64 package's program is not built with branch protection"
     if command -v qemu-aarch64 >/dev/null; then
-        dpkg-deb -x "$arm" "$work/arm-root"
         converse "the arm64 packaged program" qemu-aarch64 -L / "$work/arm-root/usr/bin/hottest-planet"
     fi
 
@@ -418,6 +427,7 @@ release)
     # Debian 12's own C start files lack the control-flow protection marks,
     # so no program on it has them; the program's own code is checked.
     hardening-check --nocfprotection "$work/root/usr/bin/hottest-planet" || fail "the program is not hardened"
+    carries_version "$work/root/usr/bin/hottest-planet" deb amd64
     readelf -n "$work/one/build/package/CMakeFiles/hottest-planet.dir/main.cpp.o" | grep -q 'IBT, SHSTK' \
         || fail "main.cpp is not built with control-flow protection"
     echo "$key" >"$stamp"
@@ -453,8 +463,8 @@ dist)
     # and, on Arm, branch protection. Each runs, and needs nothing beside
     # itself, not even /dev or /tmp: under qemu the empty root holds qemu
     # too, itself a static program.
-    for arch in x86_64:static:native aarch64:aarch64:qemu-aarch64; do
-        IFS=: read -r arch build runner <<<"$arch"
+    for arch in x86_64:static:native:amd64 aarch64:aarch64:qemu-aarch64:arm64; do
+        IFS=: read -r arch build runner debian <<<"$arch"
         linux=$name-$arch-linux
         tar -tzf "$dist/$linux.tar.gz" >"$work/linux"
         holds "$work/linux" "$linux/" "$linux/LICENSE" "$linux/README.md" "$linux/NOTICES" "$linux/hottest-planet" \
@@ -469,6 +479,7 @@ dist)
         grep -q 'GNU_STACK.* RW ' "$work/headers" || fail "the $arch Linux program's stack can be run"
         grep -q 'FLAGS.*BIND_NOW' "$work/dynamic" || fail "the $arch Linux program is not linked with -z now"
         ! grep -q NEEDED "$work/dynamic" || fail "the $arch Linux program needs shared libraries"
+        carries_version "$program" tar "$debian"
         # The C library's own code has stack protection and fortified
         # functions whatever the program was built with; the program's code
         # is checked.
@@ -574,6 +585,12 @@ dist)
     x86_64-w64-mingw32-nm "$work/one/build/release-tree/build/mingw/CMakeFiles/hottest-planet.dir/main.cpp.obj" \
         >"$work/symbols"
     grep -q ' U __stack_chk_fail$' "$work/symbols" || fail "the Windows program is not built with stack protection"
+    # Its version resource gives the release's version, as Explorer shows it.
+    x86_64-w64-mingw32-windres -i "$work/$windows/hottest-planet.exe" -O rc >"$work/rc" \
+        || fail "the Windows program's resources cannot be read"
+    for field in FileVersion ProductVersion; do
+        grep -qF "VALUE \"$field\", \"$version\"" "$work/rc" || fail "the Windows program's $field is not $version: $(cat "$work/rc")"
+    done
     if [ -z "${WINEPREFIX:-}" ]; then
         export WINEPREFIX=$work/wine WINEDEBUG=-all
         trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
