@@ -50,7 +50,13 @@ bool input_ended = false; // nothing more is read: the input ended, a read faile
 char output[size];
 std::size_t queued = 0; // output[0, queued) is yet to be written
 bool output_ok = true;
-bool crlf = false; // each line end is written as CR LF
+// Whether each line end is written as CR LF, as the Windows program does off
+// a console (see set_up).
+#ifdef _WIN32
+bool crlf = false;
+#else
+constexpr bool crlf = false;
+#endif
 
 // The failure that ended the dialogue, and the reason the system gave for
 // it, saved where it was seen; 0 when it gave none.
@@ -131,10 +137,12 @@ long receive(char* to, std::size_t n)
 #ifdef _WIN32
     return _read(0, to, static_cast<unsigned>(n));
 #else
-    long got = 0;
-    while ((got = read(0, to, n)) < 0 && errno == EINTR) {
+    // A read that a signal interrupted is tried again.
+    for (;;) {
+        const long got = read(0, to, n);
+        if (got >= 0 || errno != EINTR)
+            return got;
     }
-    return got;
 #endif
 }
 
@@ -145,10 +153,11 @@ long transmit(const char* from, std::size_t n)
 #ifdef _WIN32
     return _write(1, from, static_cast<unsigned>(n));
 #else
-    long put = 0;
-    while ((put = write(1, from, n)) < 0 && errno == EINTR) {
+    for (;;) {
+        const long put = write(1, from, n);
+        if (put >= 0 || errno != EINTR)
+            return put;
     }
-    return put;
 #endif
 }
 
@@ -182,9 +191,7 @@ bool flush()
 
 void append(std::string_view text)
 {
-    while (output_ok && !text.empty()) {
-        if (queued == size && !flush())
-            return;
+    while (!text.empty() && (queued < size || flush())) {
         const std::size_t n = std::min(size - queued, text.size());
         std::memcpy(output + queued, text.data(), n);
         queued += n;
@@ -213,7 +220,7 @@ bool put(std::string_view text)
 // failed nothing more is read.
 bool fill()
 {
-    if (!input_ended && output_ok && (pending() || flush())) {
+    if (!input_ended && (pending() || flush())) {
         const long n = receive(input, size);
         taken = 0;
         held = n > 0 ? static_cast<std::size_t>(n) : 0;
