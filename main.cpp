@@ -216,8 +216,8 @@ bool put(std::string_view text)
 // which sets input_ended for good. The output goes out just before a read
 // that may wait, and not before: then every prompt is out while the program
 // waits for its answer, a failed write is seen before it waits, and a list
-// piped in costs a write per buffer, not one per prompt. Once the output has
-// failed nothing more is read.
+// piped in costs a write per buffer, not one per prompt. A flush that fails
+// ends the reading; the dialogue reads nothing after any other failed write.
 bool fill()
 {
     if (!input_ended && (pending() || flush())) {

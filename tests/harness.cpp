@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -38,6 +39,14 @@ void close_fd(int& fd)
 // Writing to a program that has already ended must fail with EPIPE here,
 // not end the test process.
 const bool sigpipe_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
+// No file that a run writes grows past 256 MiB, far above what any test
+// writes: a program that writes without end, as a fault may make it, is
+// stopped there rather than fill the disk.
+const bool files_limited = [] {
+    const rlimit limit{256 << 20, 256 << 20};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}();
 
 } // namespace
 
