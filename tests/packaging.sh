@@ -9,8 +9,7 @@ what=$1 cmake=$2 cpack=$3 build=$4 source=$5
 # that ./dev gives the last commit.
 version=$(cat "$build/doc/version" 2>/dev/null || true)
 work=$(mktemp -d)
-# A copy of a read-only tree is read-only too, and could not be removed.
-trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 # No check changes the machine: ./dev, run here, installs nothing, and
 # stops where a package is missing.
 export DEV_NO_INSTALL=1
@@ -190,14 +189,18 @@ setup)
         git -C "$source" ls-files -z
     else
         (cd "$source" && find . -path ./build -prune -o -type f -print0)
-    fi | (cd "$source" && xargs -0 cp --parents -t "$work/tree")
+    fi >"$work/files"
+    # Not with the modes of a tree the user cannot write to, which would
+    # keep the files out of the folders that cp makes; the programs stay
+    # programs.
+    (cd "$source" && xargs -0 cp --parents --no-preserve=mode -t "$work/tree" <"$work/files")
+    # shellcheck disable=SC2016 # the loop is run by a shell of its own
+    (cd "$source" && xargs -0 sh -c 'for f; do [ ! -x "$f" ] || chmod +x "$0/$f"; done' "$work/tree" <"$work/files")
     status=0
     (cd "$work/tree" && env PATH=/usr/bin:/bin "$cmake" --preset musl -DZIG="$work/gone/zig") >"$work/log" 2>&1 \
         || status=$?
     [ "$status" -ne 0 ] && grep -q ' \./dev platforms musl$' "$work/log" \
         || fail "a zig that has gone does not name ./dev platforms musl: $(cat "$work/log")"
-    # Nor does a tree that the user cannot write to stop the checks.
-    chmod -R u+w "$work/tree"
     # A build that ends with status 0 but leaves the program older than its
     # source, as an interrupted workflow may, runs no program.
     mkdir -p "$work/stale/bin" "$work/tree/build/release"
