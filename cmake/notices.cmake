@@ -112,8 +112,8 @@ if(glibc IN_LIST sources)
         "The GNU C Library is under the GNU Lesser General Public License, version\n"
         "2.1 or later: you may change it and link the program with your own version\n"
         "of it. The source archive of this release, hottest-planet-VERSION.tar.gz,\n"
-        "builds the same program with the commands in its README.md, and with them\n"
-        "it can be linked with any other build of the library.\n"
+        "builds the same program with the commands in its doc/releases.md, and with\n"
+        "them it can be linked with any other build of the library.\n"
     )
     list(APPEND licences LGPL-2.1)
 endif()

@@ -287,18 +287,18 @@ install)
             [ -f "$work/$under/$file" ] || fail "no $file under $under after the install with $destdir $prefix"
         done
     done
-    # README's removal of an install into DESTDIR removes what it staged,
-    # and leaves alone what the prefix holds on this system.
-    removal=$(sed -n 's/^\(.*install_manifest\.txt\) *#.*$/\1/p' "$source/README.md" | head -n 1)
-    [ -n "$removal" ] || fail "README.md gives no command that removes an install"
+    # doc/packaging.md's removal of an install into DESTDIR removes what it
+    # staged, and leaves alone what the prefix holds on this system.
+    removal=$(sed -n 's/^\(.*install_manifest\.txt\) *#.*$/\1/p' "$source/doc/packaging.md" | head -n 1)
+    [ -n "$removal" ] || fail "doc/packaging.md gives no command that removes an install"
     mkdir -p "$work/live/bin"
     echo mine >"$work/live/bin/hottest-planet"
     DESTDIR=$work/staged-live "$cmake" --install "$build" --prefix "$work/live" >/dev/null
     DESTDIR=$work/staged-live bash -c "${removal//build\/release\//$build/}" \
-        || fail "README's removal failed: $removal"
-    [ "$(cat "$work/live/bin/hottest-planet")" = mine ] || fail "README's removal after a DESTDIR install removed the live program"
+        || fail "doc/packaging.md's removal failed: $removal"
+    [ "$(cat "$work/live/bin/hottest-planet")" = mine ] || fail "doc/packaging.md's removal after a DESTDIR install removed the live program"
     [ -z "$(find "$work/staged-live" -type f)" ] \
-        || fail "README's removal left files of the DESTDIR install: $(find "$work/staged-live" -type f)"
+        || fail "doc/packaging.md's removal left files of the DESTDIR install: $(find "$work/staged-live" -type f)"
     ;;
 manual)
     # The page is clean, and shows the program's six texts whole, with
@@ -396,8 +396,8 @@ release)
     fi
 
     # Making the package, here with a maintainer of its own, leaves the
-    # record of a user's own install alone: the README's removal command
-    # removes exactly what that install put in place.
+    # record of a user's own install alone: the removal command of
+    # doc/packaging.md removes exactly what that install put in place.
     (
         cd "$work/two"
         cmake --workflow --preset release >/dev/null
@@ -460,12 +460,12 @@ dist)
     holds "$work/made" SHA256SUMS "$name-x86_64-linux.tar.gz" "$name-aarch64-linux.tar.gz" "$windows.zip" \
         "$name.tar.gz" "hottest-planet_${version}_amd64.deb" "hottest-planet_${version}_arm64.deb"
 
-    # What README.md says of the Linux programs: static position-independent
-    # programs, with read-only relocations bound at start and a stack that
-    # cannot be run; built with stack protection and fortified functions,
-    # and, on Arm, branch protection. Each runs, and needs nothing beside
-    # itself, not even /dev or /tmp: under qemu the empty root holds qemu
-    # too, itself a static program.
+    # What doc/releases.md says of the Linux programs: static
+    # position-independent programs, with read-only relocations bound at
+    # start and a stack that cannot be run; built with stack protection and
+    # fortified functions, and, on Arm, branch protection. Each runs, and
+    # needs nothing beside itself, not even /dev or /tmp: under qemu the
+    # empty root holds qemu too, itself a static program.
     for arch in x86_64:static:native:amd64 aarch64:aarch64:qemu-aarch64:arm64; do
         IFS=: read -r arch build runner debian <<<"$arch"
         linux=$name-$arch-linux
@@ -580,7 +580,7 @@ dist)
         grep -q "^Source: https://snapshot.debian.org/package/$carried/" "$work/$windows/NOTICES.txt" \
             || fail "the Windows program's notices do not give the source of $carried"
     done
-    # What README.md says of the Windows program.
+    # What doc/releases.md says of the Windows program.
     x86_64-w64-mingw32-objdump -p "$work/$windows/hottest-planet.exe" >"$work/pe"
     for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
         grep -q "$flag" "$work/pe" || fail "the Windows program lacks $flag"
@@ -601,27 +601,27 @@ dist)
     fi
     converse "the Windows program" wine "$work/$windows/hottest-planet.exe"
 
-    # README's rebuild of the downloads from the source archive, run as it
-    # stands, gives every file of each archive but the notices, byte for
-    # byte. Linked again as README says, with a C library of its own (here
-    # a copy of Debian's), the x86 program takes that library's files, and
-    # is the same program.
+    # doc/releases.md's rebuild of the downloads from the source archive,
+    # run as it stands, gives every file of each archive but the notices,
+    # byte for byte. Linked again as it says, with a C library of its own
+    # (here a copy of Debian's), the x86 program takes that library's files,
+    # and is the same program.
     block() {
         awk -v mark="$1" 'found && /^```$/ { if (on) exit; on = 1; next } on { print } index($0, mark) { found = 1 }' \
-            "$source/README.md"
+            "$source/doc/releases.md"
     }
     mkdir "$work/rebuild"
     cp "$dist/$name.tar.gz" "$work/rebuild/"
     (cd "$work/rebuild" && bash -euo pipefail -c "$(block 'runs this block as it stands' | sed "s/VERSION/$version/g")") \
-        >"$work/log" 2>&1 || fail "README's rebuild of the downloads failed: $(cat "$work/log")"
+        >"$work/log" 2>&1 || fail "doc/releases.md's rebuild of the downloads failed: $(cat "$work/log")"
     rebuilt=$work/rebuild/$name
     for folder in x86_64-linux aarch64-linux x86_64-windows; do
         (cd "$work/$name-$folder" && find . -type f ! -name 'NOTICES*' | LC_ALL=C sort) >"$work/shipped"
         (cd "$rebuilt/$folder" && find . -type f | LC_ALL=C sort) | diff "$work/shipped" - \
-            || fail "README's rebuild of $folder does not give the files of its archive"
+            || fail "doc/releases.md's rebuild of $folder does not give the files of its archive"
         while read -r file; do
             cmp "$rebuilt/$folder/$file" "$work/$name-$folder/$file" \
-                || fail "README's rebuild does not give $name-$folder/$file byte for byte"
+                || fail "doc/releases.md's rebuild does not give $name-$folder/$file byte for byte"
         done <"$work/shipped"
     done
     own=$work/glibc/lib
@@ -631,13 +631,13 @@ dist)
     sed "s|$lib/|$own/|g" "$lib/libm.a" >"$own/libm.a"
     rm "$rebuilt/x86_64-linux/hottest-planet"
     (cd "$rebuilt" && bash -euo pipefail -c "$(block 'with a glibc of its own' | sed "s|/opt/glibc/lib|$own|g")") \
-        >"$work/log" 2>&1 || fail "README's link with a C library of one's own failed: $(cat "$work/log")"
+        >"$work/log" 2>&1 || fail "doc/releases.md's link with a C library of one's own failed: $(cat "$work/log")"
     cmp "$rebuilt/x86_64-linux/hottest-planet" "$work/$name-x86_64-linux/hottest-planet" \
         || fail "linked with a copy of its C library, the x86 program is not the same"
     (cd "$rebuilt/build/static" && eval "$(tail -n 1 CMakeFiles/hottest-planet.dir/link.txt) -B $own -L $own -Wl,--trace -o $work/traced") \
         >"$work/trace"
     for file in rcrt1.o libc.a; do
-        grep -qx "$own/$file" "$work/trace" || fail "linked as README says, the program does not take $own/$file: $(cat "$work/trace")"
+        grep -qx "$own/$file" "$work/trace" || fail "linked as doc/releases.md says, the program does not take $own/$file: $(cat "$work/trace")"
     done
     own=$work/arm-glibc/lib
     mkdir -p "$own"
@@ -645,13 +645,13 @@ dist)
     cp "$lib"/{rcrt1.o,crti.o,crtn.o,libc.a,libm.a} "$own/"
     rm "$rebuilt/aarch64-linux/hottest-planet"
     (cd "$rebuilt" && bash -euo pipefail -c "$(block 'with an Arm glibc of its own' | sed "s|/opt/glibc/lib|$own|g")") \
-        >"$work/log" 2>&1 || fail "README's link of the Arm program with a C library of one's own failed: $(cat "$work/log")"
+        >"$work/log" 2>&1 || fail "doc/releases.md's link of the Arm program with a C library of one's own failed: $(cat "$work/log")"
     cmp "$rebuilt/aarch64-linux/hottest-planet" "$work/$name-aarch64-linux/hottest-planet" \
         || fail "linked with a copy of its C library, the Arm program is not the same"
     (cd "$rebuilt/build/aarch64" && eval "$(tail -n 1 CMakeFiles/hottest-planet.dir/link.txt | sed "s|$lib|$own|g") -Wl,--trace -o $work/traced") \
         >"$work/trace"
     for file in rcrt1.o libc.a; do
-        grep -qx "$own/$file" "$work/trace" || fail "linked as README says, the Arm program does not take $own/$file: $(cat "$work/trace")"
+        grep -qx "$own/$file" "$work/trace" || fail "linked as doc/releases.md says, the Arm program does not take $own/$file: $(cat "$work/trace")"
     done
 
     dpkg-deb -x "$dist/hottest-planet_${version}_amd64.deb" "$work/root"
