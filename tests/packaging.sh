@@ -639,6 +639,12 @@ dist)
     for file in rcrt1.o libc.a; do
         grep -qx "$own/$file" "$work/trace" || fail "linked as doc/releases.md says, the program does not take $own/$file: $(cat "$work/trace")"
     done
+    # A folder without its libc.a links nothing, and says what it lacks.
+    mkdir "$work/lacking"
+    cp "$own"/{rcrt1.o,crti.o,crtn.o,libm.a} "$work/lacking/"
+    ! (cd "$rebuilt" && bash -euo pipefail -c "$(block 'with a glibc of its own' | sed "s|/opt/glibc/lib|$work/lacking|g")") \
+        >"$work/log" 2>&1 || fail "doc/releases.md's link with a folder without libc.a did not stop"
+    grep -qF "$work/lacking/libc.a" "$work/log" || fail "doc/releases.md's link does not say what the folder lacks: $(cat "$work/log")"
     own=$work/arm-glibc/lib
     mkdir -p "$own"
     lib=/usr/lib/aarch64-linux-gnu
