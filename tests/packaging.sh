@@ -2,7 +2,9 @@
 # Checks how hottest-planet is configured, installed, packaged and
 # released. Exits 77, which ctest shows as a skip, when a tool that a check
 # needs is not installed.
-#   packaging.sh setup|install|manual|package|clones|interrupt|release|dist CMAKE CPACK BUILD_DIR SOURCE_DIR
+#   packaging.sh CHECK CMAKE CPACK BUILD_DIR SOURCE_DIR
+# Each CHECK is a case below, whose list tests/CMakeLists.txt reads from
+# here.
 set -euo pipefail
 what=$1 cmake=$2 cpack=$3 build=$4 source=$5
 # The build's own version, as it last ran; the release checks take the one
@@ -534,11 +536,7 @@ dist)
     echo 'int own_library;' | cc -c -x c - -o "$work/own/library.o"
     sed -i "\$s|\$| $work/own/library.o|" "$work/relinked/CMakeFiles/hottest-planet.dir/link.txt"
     status=0
-    # shellcheck disable=SC2016 # the function is run by a shell of its own
-    (cd "$work/one" && bash -c 'set -euo pipefail
-        fail() { echo "dev: $*" >&2 && exit 1; }
-        eval "$(sed -n "/^\(newer\|notices\|up_to_date\)() {\$/,/^}\$/p" dev)"
-        notices "$1" "$2"' notices "$work/relinked" "$work/notices") 2>"$work/err" || status=$?
+    (cd "$work/one" && source ./dev && notices "$work/relinked" "$work/notices") 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .*$work/own/library.o.*no Debian package" "$work/err" \
         || fail "the notices of a program linked with a file of no package did not stop: $(cat "$work/err")"
 
@@ -548,22 +546,16 @@ dist)
     printf '#!/bin/sh\necho "  Installed: 1"\necho "  Candidate: 99:1"\n' >"$work/apt/apt-cache"
     chmod +x "$work/apt/apt-cache"
     status=0
-    # shellcheck disable=SC2016 # the function is run by a shell of its own
-    (cd "$work/one" && PATH=$work/apt:$PATH bash -c 'set -euo pipefail
-        fail() { echo "dev: $*" >&2 && exit 1; }
-        eval "$(sed -n "/^\(newer\|notices\|up_to_date\)() {\$/,/^}\$/p" dev)"
-        notices "$1" "$2"' notices "$work/one/build/release-tree/build/aarch64" "$work/notices") 2>"$work/err" \
-        || status=$?
+    (cd "$work/one" && PATH=$work/apt:$PATH && source ./dev && notices "$work/one/build/release-tree/build/aarch64" \
+        "$work/notices") 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .* linked with libc6-dev:arm64 .*99:1 is waiting" "$work/err" \
         || fail "the notices of a program linked with a library with an update waiting did not stop: $(cat "$work/err")"
     # Before it builds, a release updates such libraries, where it may.
     if [ "$(id -u)" -eq 0 ]; then
         printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/apt/calls" >"$work/apt/apt-get"
         chmod +x "$work/apt/apt-get"
-        # shellcheck disable=SC2016 # the function is run by a shell of its own
-        (cd "$work/one" && env -u DEV_NO_INSTALL PATH="$work/apt:$PATH" bash -c 'set -euo pipefail
-            eval "$(sed -n "/^\(newer\|current\)() {\$/,/^}\$/p" dev)"
-            current libc6-dev:arm64 no-such-package') 2>/dev/null
+        (cd "$work/one" && unset DEV_NO_INSTALL && PATH=$work/apt:$PATH && source ./dev \
+            && current libc6-dev:arm64 no-such-package) 2>/dev/null
         grep -q -- '--only-upgrade --no-install-recommends libc6-dev:arm64$' "$work/apt/calls" \
             || fail "a library with an update waiting was not updated: $(cat "$work/apt/calls" 2>&1)"
     fi
