@@ -50,13 +50,6 @@ bool input_ended = false; // nothing more is read: the input ended, a read faile
 char output[size];
 std::size_t queued = 0; // output[0, queued) is yet to be written
 bool output_ok = true;
-// Whether each line end is written as CR LF, as the Windows program does off
-// a console (see set_up).
-#ifdef _WIN32
-bool crlf = false;
-#else
-constexpr bool crlf = false;
-#endif
 
 // The failure that ended the dialogue, and the reason the system gave for
 // it, saved where it was seen; 0 when it gave none.
@@ -87,6 +80,20 @@ bool tty(int fd)
 #endif
 }
 
+// Whether each line end is written as CR LF: by the Windows program off a
+// console, where the runtime would write the output in pieces of 2 KiB as it
+// turned each line end into CR LF; the program writes them itself, and a
+// buffer goes out in one write.
+bool crlf()
+{
+#ifdef _WIN32
+    static const bool binary = !tty(1);
+    return binary;
+#else
+    return false;
+#endif
+}
+
 // Sets the standard streams up, and tells whether the input is a terminal.
 bool set_up()
 {
@@ -97,11 +104,7 @@ bool set_up()
     // at a console is Ctrl-Z the key that ends the input.
     if (!terminal)
         _setmode(0, _O_BINARY);
-    // In text mode it also writes the output in pieces of 2 KiB as it turns
-    // each line end into CR LF; off a console the program writes the CR LF
-    // itself, and a buffer goes out in one write.
-    crlf = !tty(1);
-    if (crlf)
+    if (crlf())
         _setmode(1, _O_BINARY);
 #endif
     return terminal;
@@ -204,7 +207,8 @@ void append(std::string_view text)
 // the dialogue stops rather than wait for answers no one saw asked for.
 bool put(std::string_view text)
 {
-    for (std::size_t end = 0; crlf && output_ok && (end = text.find('\n')) != text.npos; text.remove_prefix(end + 1)) {
+    for (std::size_t end = 0; crlf() && output_ok && (end = text.find('\n')) != text.npos;
+         text.remove_prefix(end + 1)) {
         append(text.substr(0, end));
         append("\r\n");
     }
