@@ -449,6 +449,10 @@ dist)
     done
     installed "platforms aarch64" libc6-dev:arm64 libstdc++-12-dev:arm64
     in_two_clones release
+    for step in "building the static program" "building the aarch64 program" "building the mingw program" \
+        "making the Debian packages" "packing the archives"; do
+        grep -qx "dev: $step" "$work/one.log" || fail "./dev release did not say it was $step: $(cat "$work/one.log")"
+    done
     dist=$work/one/dist/$version
     cmp -s "$dist/SHA256SUMS" "$work/two/dist/$version/SHA256SUMS" \
         || fail "two releases of one commit differ: $(diff "$dist/SHA256SUMS" "$work/two/dist/$version/SHA256SUMS")"
@@ -550,6 +554,12 @@ dist)
         "$work/notices") 2>"$work/err" || status=$?
     [ "$status" -ne 0 ] && grep -q "^dev: .* linked with libc6-dev:arm64 .*99:1 is waiting" "$work/err" \
         || fail "the notices of a program linked with a library with an update waiting did not stop: $(cat "$work/err")"
+    # A release that the notices would stop so stops before it builds: the
+    # tree of the last one stays as it was.
+    touch "$work/one/build/release-tree/kept"
+    refused "$work/one" env PATH="$work/apt:$PATH" ./dev release
+    grep -q ' is waiting; ' "$work/err" || fail "./dev release with an update waiting said: $(cat "$work/err")"
+    [ -e "$work/one/build/release-tree/kept" ] || fail "./dev release with an update waiting built before it stopped"
     # Before it builds, a release updates such libraries, where it may.
     if [ "$(id -u)" -eq 0 ]; then
         printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/apt/calls" >"$work/apt/apt-get"
@@ -768,6 +778,16 @@ clones)
     crlf=$(grep -rlI $'\r' --exclude-dir=.git "$work/crlf" || true)
     [ -z "$crlf" ] || fail "a clone with core.autocrlf has CR LF line ends in: $crlf"
     [ "$("$work/crlf/dev" version)" = "$after" ] || fail "./dev in a clone with core.autocrlf does not give $after"
+    # A program that does not build stops ./dev test as the build's failure,
+    # not the tests'.
+    # shellcheck disable=SC2016 # the list is read by a shell of its own
+    read -ra packages <<<"$(bash -c 'source "$1/dev" && echo "${test_packages[*]}"' dev "$source")"
+    installed test "${packages[@]}"
+    git clone -q "$work/full" "$work/broken"
+    printf 'int main( {\n' >"$work/broken/main.cpp"
+    ! (cd "$work/broken" && ./dev test) >"$work/log" 2>&1 || fail "./dev test of a program that does not build passed"
+    tail -n 1 "$work/log" | grep -q "^dev: the dev build failed; not run: the dev build's tests, " \
+        || fail "./dev test of a program that does not build said: $(tail -n 1 "$work/log")"
     ;;
 interrupt)
     # Ctrl-C part way through a build stops ./dev, and nothing runs after
