@@ -323,7 +323,7 @@ bool number(double& t)
     static std::string text;
     text.clear();
     std::uint64_t whole = 0;
-    int digits = 0;
+    std::size_t digits = 0;
     int scale = 0;
     bool negative = false;
     bool point = false;
@@ -342,7 +342,7 @@ bool number(double& t)
         }
         const char c = input[taken];
         if (c >= '0' && c <= '9') {
-            if (!exponent && digits < 16 && ++digits <= 15) {
+            if (!exponent && ++digits <= 15) {
                 whole = whole * 10 + static_cast<unsigned>(c - '0');
                 scale += point;
             }
@@ -394,7 +394,6 @@ void give_back()
 {
     if (taken < held)
         unread(held - taken);
-    taken = held;
 }
 
 // Reports the failure on standard error, after what went to standard

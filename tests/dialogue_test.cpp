@@ -127,24 +127,31 @@ TEST(Streams, NullDeviceIsNoTerminal)
     EXPECT_EQ(r.status, 0);
 }
 
-// The input is read in buffers of 64 KiB: the end of the first falls in
-// every place of each kind of entry, a word, a number read as it is scanned
-// and one read from its text, a refusal and the line thrown away after it,
-// the stop word. The list is read from a file, whose reads fill the buffer.
+// The input is read in buffers of 64 KiB, and their ends fall in every place
+// of each kind of entry: a word, a number worked out as it is scanned and
+// one read from its text, a refusal and the line thrown away after it, the
+// 100 characters thrown away of a longer one, the stop word. Copies of the
+// entries stand one to a buffer, each a byte further on than the one
+// before, in a list read from a file, whose reads fill the buffer.
 TEST(Buffers, EndInEveryPlaceOfAnEntry)
 {
     const std::string entries =
-        "Mars 5\nVenus abc def\n-459.67\n12.75e1 Earth 123456789.0123456789 Moon\n+.5e-1x\n-0.25\nsToP\n";
-    const std::string file = scratch(".in");
+        "Mars 5\nPluto " + std::string(100, 'x')
+        + "7\nVenus abc def\n-459.67\n12.75e1 Earth 123456789.0123456789 Moon\n+.5e-1x\n-0.25\n";
+    const size_t buffer = 1 << 16;
+    std::string input;
     for (size_t by = 0; by <= entries.size(); ++by) {
-        SCOPED_TRACE("the first buffer ends " + std::to_string(by) + " bytes into the entries");
-        const std::string input = "P" + std::string((1 << 16) - 4 - by, 'p') + " 1\n" + entries;
-        std::ofstream(file, std::ios::binary) << input;
-        const Result r = run("", program("<'" + file + "'"));
-        EXPECT_EQ(r.out, dialogue(input));
-        EXPECT_EQ(r.status, 0);
+        // A planet of its own fills up to where the copy starts.
+        const size_t start = (by + 1) * buffer - by;
+        input += "F" + std::string(start - input.size() - 4, 'f') + " 1\n" + entries;
     }
+    input += "sToP\n";
+    const std::string file = scratch(".in");
+    std::ofstream(file, std::ios::binary) << input;
+    const Result r = run("", program("<'" + file + "'"));
     std::remove(file.c_str());
+    EXPECT_TRUE(r.out == dialogue(input)) << "the dialogue differs";
+    EXPECT_EQ(r.status, 0);
 }
 
 // Wherever the input is cut off, the program ends in time with a final report.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +89,43 @@ TEST(Numbers, RandomTextsAreReadAsTheReferenceReadsThem)
         texts.push_back(text);
     }
     expect_read_as_reference(texts);
+}
+
+// A temperature of at most 15 digits and no exponent, which the program
+// works out as it scans it, is the double nearest to it, as any other is:
+// at the floor and just above it, with every number of decimals that such
+// a temperature can have there.
+TEST(Numbers, ShortOnesAtTheFloorAreReadAsTheReferenceReadsThem)
+{
+    std::vector<std::string> texts{"-459.7", "-459.6"};
+    for (int decimals = 2; decimals <= 12; ++decimals) {
+        texts.push_back("-459.67" + std::string(static_cast<size_t>(decimals - 2), '0'));
+        texts.push_back("-459.66" + std::string(static_cast<size_t>(decimals - 2), '9'));
+    }
+    expect_read_as_reference(texts);
+}
+
+// With 13 to 15 decimals, and with 16 digits, which are read from the text,
+// a temperature is as hot as the same number with an exponent, whichever
+// comes first.
+TEST(Numbers, ShortOnesAreAsHotAsTheSameWithAnExponent)
+{
+    if (!reference_reader())
+        GTEST_SKIP() << "this C++ library's operator>> for double is not the reference";
+    const std::pair<const char*, const char*> pairs[] = {{"12.3456789012345", "123456789012345e-13"},
+                                                         {"1.23456789012345", "123456789012345e-14"},
+                                                         {".123456789012345", "123456789012345e-15"},
+                                                         {"0.9999999999999999", "9999999999999999e-16"},
+                                                         {"0.9999999999999999", "1"}};
+    for (const auto& [scanned, other] : pairs) {
+        for (const bool first : {true, false}) {
+            const std::string input = first ? std::string("A ") + scanned + " B " + other + " stop\n"
+                                            : std::string("B ") + other + " A " + scanned + " stop\n";
+            SCOPED_TRACE("input " + quoted(input));
+            const Result r = run(input);
+            EXPECT_EQ(r.out, dialogue(input));
+        }
+    }
 }
 
 } // namespace

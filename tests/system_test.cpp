@@ -39,8 +39,9 @@ TEST(Interrupted, CallsAreTriedAgain)
         GTEST_SKIP() << "qemu's semihosting gives a failed read as the end of input";
     const std::string in = scratch(".in");
     const std::string out = scratch(".out");
-    // Several buffers in, and more out.
-    const std::string input = planets(20000) + "stop\n";
+    // Several buffers in, and more out, to the end of the input, whose read
+    // comes after the interrupted one.
+    const std::string input = planets(20000);
     std::ofstream(in, std::ios::binary) << input;
     const std::vector<std::string> streams = program("<'" + in + "' >'" + out + "'");
     for (const std::string call : {"read", "write"}) {
@@ -65,10 +66,16 @@ TEST(Interrupted, CallsAreTriedAgain)
     std::remove(out.c_str());
 }
 
-// A write into a full pipe that a stop cuts short, as Ctrl-Z and fg would,
-// goes on with the rest once the program continues.
+// A write into a full pipe that a stop cuts short goes on with the rest
+// once the program continues. Under a debugger, strace here, a stop gives a
+// write that waits back the part it wrote.
 TEST(Interrupted, WriteCutShortGoesOn)
 {
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    if (platform() == Platform::semihosted)
+        GTEST_SKIP() << "qemu's semihosting does not go on writing into a full pipe once it has room again (seen: "
+                        "the first prompt, then nothing for 20 s)";
     const std::string in = scratch(".in");
     const std::string input = planets(20000) + "stop\n";
     std::ofstream(in, std::ios::binary) << input;
@@ -78,16 +85,17 @@ TEST(Interrupted, WriteCutShortGoesOn)
     // waits there with a part written.
     const int room = ::fcntl(fds[0], F_SETPIPE_SZ, 4096);
     ASSERT_GT(room, 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const std::vector<std::string> line = traced({"-o", "/dev/null"});
+    const pid_t tracer = ::fork();
+    ASSERT_GE(tracer, 0);
+    if (tracer == 0) {
         const int fd = ::open(in.c_str(), O_RDONLY);
         ::dup2(fd, 0);
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
         std::vector<char*> argv;
-        for (const auto& word : command())
+        for (const auto& word : line)
             argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
         ::execvp(argv[0], argv.data());
@@ -99,25 +107,51 @@ TEST(Interrupted, WriteCutShortGoesOn)
     while ((::ioctl(fds[0], FIONREAD, &held) != 0 || held < room) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(held, room) << "the pipe did not fill";
-    // The program waits in its write; stopped, it is given back the part
-    // written, and continued, it writes the rest.
+    // The program, strace's child, waits in its write; stopped, it is given
+    // back the part written, and continued, it writes the rest.
+    std::string program;
+    std::getline(std::ifstream("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children"),
+                 program,
+                 ' ');
+    ASSERT_FALSE(program.empty()) << "no program under strace";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ::kill(pid, SIGSTOP);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-    EXPECT_TRUE(WIFSTOPPED(status));
-    ::kill(pid, SIGCONT);
+    ::kill(std::stoi(program), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(std::stoi(program), SIGCONT);
+    // The pipe is read once the continue has reached the program, so that
+    // it does not cut the next write short too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::string out;
     char buf[65536];
     for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
         out.append(buf, static_cast<size_t>(n));
     ::close(fds[0]);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tracer, &status, 0), tracer);
     std::remove(in.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     if (platform() == Platform::windows)
         out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
     EXPECT_TRUE(out == dialogue(input)) << "the dialogue differs after " << quoted(out.substr(0, 100));
+}
+
+// A read that fails for a reason numbered below that of an interrupted call
+// (EPERM, 1) is a failure like any other, and not tried again.
+TEST(Interrupted, OtherFailuresAreNot)
+{
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    if (!reads_fail())
+        GTEST_SKIP() << reads_never_fail;
+    const std::string in = scratch(".in");
+    std::ofstream(in, std::ios::binary) << "Mars 5\nstop\n";
+    const Result r =
+        run("",
+            traced({"-P", in, "-e", "trace=read", "-e", "inject=read:error=EPERM:when=1", "-o", "/dev/null"},
+                   program("<'" + in + "'")));
+    std::remove(in.c_str());
+    EXPECT_EQ(r.out, ask_name);
+    expect_failure(r, "read error", EPERM);
 }
 
 // Input that comes a byte at a time is read a byte at a time, each a whole
