@@ -95,6 +95,7 @@ TEST(Interrupted, WriteCutShortGoesOn)
         ::close(fds[0]);
         ::close(fds[1]);
         std::vector<char*> argv;
+        argv.reserve(line.size() + 1);
         for (const auto& word : line)
             argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
