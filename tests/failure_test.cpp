@@ -380,16 +380,6 @@ TEST(Failures, FailedRefusalEndsTheDialogue)
     expect_cut(s.finish(false), whole, ends(whole), ask_name.size());
 }
 
-// The bytes of a file, with the CR of Windows' line ends taken out.
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string out(std::istreambuf_iterator<char>(in), {});
-    if (platform() == Platform::windows)
-        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
-    return out;
-}
-
 // A prompt or a refusal that cannot be written ends the dialogue before the
 // next answer is read, though the input stays open: in a file that may hold
 // no more than 512 bytes, which the prompt or the refusal crosses, and in a

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
@@ -533,6 +534,15 @@ std::vector<std::string> screen(const std::string& line, const std::vector<Keys>
 std::string scratch(const std::string& suffix)
 {
     return testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + suffix;
+}
+
+std::string contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string out(std::istreambuf_iterator<char>(in), {});
+    if (platform() == Platform::windows)
+        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    return out;
 }
 
 std::string quoted(const std::string& bytes)

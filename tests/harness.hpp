@@ -167,6 +167,9 @@ std::string dialogue(const std::string& input);
 // A path for a file of this test process's own, ending in `suffix`.
 std::string scratch(const std::string& suffix);
 
+// The bytes of a file, with the CR of Windows' line ends taken out.
+std::string contents(const std::string& path);
+
 // Shows `bytes` as a C string literal, escapes and all.
 std::string quoted(const std::string& bytes);
 

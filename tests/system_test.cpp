@@ -19,15 +19,6 @@
 
 namespace {
 
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string out(std::istreambuf_iterator<char>(in), {});
-    if (platform() == Platform::windows)
-        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
-    return out;
-}
-
 // A read or a write that a signal interrupts before it moved a byte is tried
 // again: strace makes the second of each on the input's file, or the
 // output's, fail so.
