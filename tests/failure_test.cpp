@@ -557,8 +557,6 @@ class SharedInput : public testing::TestWithParam<Shared> {};
 TEST_P(SharedInput, IsLeftToTheNextReader)
 {
     const Shared& c = GetParam();
-    if (platform() == Platform::windows)
-        GTEST_SKIP() << "wine does not share a file's offset with the next reader";
     if (platform() == Platform::semihosted)
         GTEST_SKIP() << "qemu's semihosting reads a file through a descriptor of its own";
     const std::string in = scratch(".in");
@@ -570,7 +568,7 @@ TEST_P(SharedInput, IsLeftToTheNextReader)
         "/bin/sh", "-c", "exec <'" + in + "'; \"$@\" >" + output + "; s=$?; cat >'" + rest + "'; exit $s", "sh"};
     argv.insert(argv.end(), command().begin(), command().end());
     const Result r = run("", argv);
-    const std::string left = contents(rest);
+    const std::string left = bytes(rest);
     for (const auto& file : {in, out, rest})
         std::remove(file.c_str());
     EXPECT_EQ(left.size(), c.rest.size());
@@ -629,8 +627,6 @@ TEST(SharedInputs, AfterAFailedRead)
         GTEST_SKIP() << reads_never_fail;
     if (const char* why = no_strace())
         GTEST_SKIP() << why;
-    if (platform() == Platform::windows)
-        GTEST_SKIP() << "wine does not share a file's offset with the next reader";
     const std::string in = scratch(".in");
     const size_t size = read_size(in);
     ASSERT_GT(size, 16U) << "no read of the file's size";
@@ -645,7 +641,7 @@ TEST(SharedInputs, AfterAFailedRead)
     std::vector<std::string> argv{"/bin/sh", "-c", line, "sh"};
     argv.insert(argv.end(), command().begin(), command().end());
     const Result r = run("", argv);
-    const std::string left = contents(rest);
+    const std::string left = bytes(rest);
     std::remove(in.c_str());
     std::remove(rest.c_str());
     EXPECT_TRUE(left == input.substr(size)) << "the next reader got " << quoted(left.substr(0, 100));

@@ -536,10 +536,15 @@ std::string scratch(const std::string& suffix)
     return testing::TempDir() + "hottest-planet-" + std::to_string(::getpid()) + suffix;
 }
 
-std::string contents(const std::string& path)
+std::string bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::string out(std::istreambuf_iterator<char>(in), {});
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string contents(const std::string& path)
+{
+    std::string out = bytes(path);
     if (platform() == Platform::windows)
         out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
     return out;

@@ -167,7 +167,10 @@ std::string dialogue(const std::string& input);
 // A path for a file of this test process's own, ending in `suffix`.
 std::string scratch(const std::string& suffix);
 
-// The bytes of a file, with the CR of Windows' line ends taken out.
+// The bytes of a file, as they are.
+std::string bytes(const std::string& path);
+// The bytes of a file that the program wrote, with the CR of Windows' line
+// ends taken out.
 std::string contents(const std::string& path);
 
 // Shows `bytes` as a C string literal, escapes and all.

@@ -191,9 +191,9 @@ TEST(Pieces, FileSmallerThanItsRest)
     const std::string cmdline = "/proc/" + std::to_string(holder) + "/cmdline";
     // The shell has made its command line once it reads as the list.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (contents(cmdline).find(list) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (bytes(cmdline).find(list) == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const std::string whole = contents(cmdline);
+    const std::string whole = bytes(cmdline);
     const std::string out = scratch(".out");
     const std::string rest = scratch(".rest");
     std::vector<std::string> argv{"/bin/sh",
@@ -205,7 +205,7 @@ TEST(Pieces, FileSmallerThanItsRest)
     const Result r = run("", argv);
     ::kill(-holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    const std::string left = contents(rest);
+    const std::string left = bytes(rest);
     std::remove(out.c_str());
     std::remove(rest.c_str());
     expect_failure(r, "write error", EFBIG);
