@@ -574,6 +574,11 @@ void expect_failure(const Result& r, const char* what, int reason)
 {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
+    // A failure that came without a reason, 0, is told without one.
+    if (reason == 0) {
+        EXPECT_EQ(r.err, std::string("hottest-planet: ") + what + "\n");
+        return;
+    }
     const std::string line = std::string("hottest-planet: ") + what + ": ";
     if (platform() == Platform::native || platform() == Platform::qemu) {
         // The words are the C library's own; musl words these two its own way.

@@ -179,5 +179,5 @@ std::string quoted(const std::string& bytes);
 // Checks that the program failed with one line that says what failed and
 // why. The reason is compared where the program runs on this machine's own
 // system; elsewhere it is the emulator's, and only the form is checked, as
-// a visible skip.
+// a visible skip. A reason of 0 means none, and a line without one.
 void expect_failure(const Result& r, const char* what, int reason);

@@ -146,6 +146,23 @@ TEST(Interrupted, OtherFailuresAreNot)
     expect_failure(r, "read error", EPERM);
 }
 
+// A write that says it wrote nothing, as a device may, is a failure that
+// came without a reason, not one to try again for ever.
+TEST(Interrupted, WriteOfNothingIsAFailure)
+{
+    if (const char* why = no_strace())
+        GTEST_SKIP() << why;
+    if (platform() == Platform::windows)
+        GTEST_SKIP() << "wine's WriteFile writes again after a write that wrote nothing, so the program never sees it";
+    const std::string out = scratch(".out");
+    const Result r =
+        run("Mars 5\nstop\n",
+            traced({"-P", out, "-e", "trace=write", "-e", "inject=write:retval=0:when=1", "-o", "/dev/null"},
+                   program(">'" + out + "'")));
+    std::remove(out.c_str());
+    expect_failure(r, "write error", 0);
+}
+
 // Input that comes a byte at a time is read a byte at a time, each a whole
 // answer's part.
 TEST(Pieces, ByteAtATime)
