@@ -557,8 +557,9 @@ class SharedInput : public testing::TestWithParam<Shared> {};
 TEST_P(SharedInput, IsLeftToTheNextReader)
 {
     const Shared& c = GetParam();
-    if (platform() == Platform::semihosted)
-        GTEST_SKIP() << "qemu's semihosting reads a file through a descriptor of its own";
+    if (platform() == Platform::semihosted && *c.output != '\0')
+        GTEST_SKIP() << "under qemu's semihosting, once the output has failed, the next reader got the file from "
+                        "its start (seen: all 1,056,358 bytes, where 1,048,587 were left)";
     const std::string in = scratch(".in");
     const std::string out = scratch(".out");
     const std::string rest = scratch(".rest");
