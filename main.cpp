@@ -133,6 +133,17 @@ bool pending()
 #endif
 }
 
+// Makes a system call again for as long as a signal interrupts it before it
+// moved a byte, and gives its result.
+template <typename Call> long again(Call call)
+{
+    for (;;) {
+        const long n = call();
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 // Reads at most n bytes of standard input into `to`: the count, 0 at the end
 // of the input, or -1 with the reason in errno.
 long receive(char* to, std::size_t n)
@@ -140,12 +151,7 @@ long receive(char* to, std::size_t n)
 #ifdef _WIN32
     return _read(0, to, static_cast<unsigned>(n));
 #else
-    // A read that a signal interrupted is tried again.
-    for (;;) {
-        const long got = read(0, to, n);
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
+    return again([&] { return read(0, to, n); });
 #endif
 }
 
@@ -156,11 +162,7 @@ long transmit(const char* from, std::size_t n)
 #ifdef _WIN32
     return _write(1, from, static_cast<unsigned>(n));
 #else
-    for (;;) {
-        const long put = write(1, from, n);
-        if (put >= 0 || errno != EINTR)
-            return put;
-    }
+    return again([&] { return write(1, from, n); });
 #endif
 }
 
