@@ -7,6 +7,10 @@
 # here.
 set -euo pipefail
 what=$1 cmake=$2 cpack=$3 build=$4 source=$5
+# ./dev's functions and package lists; fail and checkout below are the
+# checks' own, and a check that needs ./dev's sources it again.
+# shellcheck source=dev
+source "$source/dev"
 # The build's own version, as it last ran; the release checks take the one
 # that ./dev gives the last commit.
 version=$(cat "$build/doc/version" 2>/dev/null || true)
@@ -31,8 +35,7 @@ installed() {
     shift
     command -v dpkg-query >/dev/null || skip "dpkg-query is not installed"
     for p in "$@"; do
-        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -Eq ' (installed|triggers-pending|triggers-awaited)$' \
-            || skip "$p is not installed; ./dev $setup sets it up"
+        is_installed "$p" || skip "$p is not installed; ./dev $setup sets it up"
     done
 }
 
@@ -365,7 +368,7 @@ package)
 release)
     # What ./dev package makes from two clean clones of the last commit must
     # be the same byte for byte, pass lintian and be hardened.
-    installed "platforms aarch64" dpkg-dev file g++-aarch64-linux-gnu libc6-dev:arm64 libstdc++-12-dev:arm64
+    installed "platforms aarch64" dpkg-dev file g++-aarch64-linux-gnu "${arm64_libraries[@]}"
     in_two_clones package
     debs=("$work"/one/build/package/hottest-planet_"$version"_amd64.deb)
     [ -f "${debs[0]}" ] || fail "no package named hottest-planet_${version}_*.deb"
@@ -447,7 +450,7 @@ dist)
     for tool in zip unzip groff readelf file dpkg-deb sha256sum qemu-aarch64 qemu-aarch64-static; do
         command -v "$tool" >/dev/null || skip "$tool is not installed"
     done
-    installed "platforms aarch64" libc6-dev:arm64 libstdc++-12-dev:arm64
+    installed "platforms aarch64" "${arm64_libraries[@]}"
     in_two_clones release
     for step in "building the static program" "building the aarch64 program" "building the mingw program" \
         "making the Debian packages" "packing the archives"; do
@@ -780,9 +783,7 @@ clones)
     [ "$("$work/crlf/dev" version)" = "$after" ] || fail "./dev in a clone with core.autocrlf does not give $after"
     # A program that does not build stops ./dev test as the build's failure,
     # not the tests'.
-    # shellcheck disable=SC2016 # the list is read by a shell of its own
-    read -ra packages <<<"$(bash -c 'source "$1/dev" && echo "${test_packages[*]}"' dev "$source")"
-    installed test "${packages[@]}"
+    installed test "${test_packages[@]}"
     git clone -q "$work/full" "$work/broken"
     printf 'int main( {\n' >"$work/broken/main.cpp"
     ! (cd "$work/broken" && ./dev test) >"$work/log" 2>&1 || fail "./dev test of a program that does not build passed"
@@ -804,7 +805,7 @@ interrupt)
     for tool in x86_64-w64-mingw32-g++ aarch64-linux-gnu-g++ zip groff dpkg-deb; do
         command -v "$tool" >/dev/null || skip "$tool is not installed, which ./dev release needs"
     done
-    installed "platforms aarch64" libc6-dev:arm64 libstdc++-12-dev:arm64
+    installed "platforms aarch64" "${arm64_libraries[@]}"
     git -C "$work/clone" checkout -q main.cpp
     versioned
     interrupted "$work/clone" package
