@@ -158,7 +158,7 @@ modes() {
 # compiler runs, and checks that ./dev ends by that signal and leaves
 # nothing of its own running, nor in the temporary folder.
 interrupted() {
-    local clone=$1 command=$2 pid status=0 i
+    local clone=$1 command=$2 pid status=0 i left
     set -m
     mkdir -p "$work/tmp"
     (cd "$clone" && TMPDIR=$work/tmp exec env --default-signal=INT ./dev "$command") </dev/null >"$work/out" 2>&1 &
@@ -177,7 +177,10 @@ interrupted() {
         [ "$i" -lt 100 ] || fail "./dev $command, interrupted, left running: $(pgrep -a -g "$pid")"
         sleep 0.05
     done
-    [ -z "$(ls -A "$work/tmp")" ] || fail "./dev $command, interrupted, left in the temporary folder: $(ls -A "$work/tmp")"
+    # What ./dev makes there is mktemp's; a compiler stopped part way may
+    # leave a file of its own, as gcc's ccXXXXXX.o.
+    left=$(find "$work/tmp" -mindepth 1 -maxdepth 1 -name 'tmp.*')
+    [ -z "$left" ] || fail "./dev $command, interrupted, left in the temporary folder: $left"
 }
 
 case $what in
